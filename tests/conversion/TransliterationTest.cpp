@@ -1,0 +1,131 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion/LogSink.h"
+#include "conversion/Transliteration.h"
+
+namespace {
+
+class RecordingLog : public LogSink {
+public:
+    void AddToLog(std::string line) override { lines.push_back(std::move(line)); }
+    std::vector<std::string> lines;
+};
+
+struct Case {
+    const char* label;
+    std::string name;
+    std::string expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
+class ConvertsName : public testing::TestWithParam<Case> {};
+
+TEST_P(ConvertsName, ToItsWebSafeForm)
+{
+    RecordingLog log;
+    std::string result = "left over from before";
+    ASSERT_TRUE(DoOneTlit(GetParam().name, result, log));
+    EXPECT_EQ(result, GetParam().expected);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// The worked examples of the conversion, as users see them in the converter test.
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, ConvertsName, testing::Values(
+    Case{"report_with_year", "Отчёт за 2011 год", "otchjot_za_2011_god"},
+    Case{"pike_and_hedgehog", "Щука и ёж", "shchuka_i_jozh"},
+    Case{"capitals", "ЩУКА", "shchuka"},
+    Case{"small_letters", "щука", "shchuka"},
+    Case{"hard_sign_and_low_line", "Съёмка_Объявление", "sqjomka_obqjavlenie"},
+    Case{"numero_sign", "Подъезд №5", "podqezd__5"},
+    Case{"hyphen_and_em_dash", "Мой-файл — копия", "moj-fajl_-_kopija"},
+    Case{"en_dash", "Жёлтый–Чай", "zhjoltyj-chaj"},
+    Case{"e_and_ju", "ЭХО Юг", "eho_jug"},
+    Case{"single_letter_h", "Хохлома", "hohloma"},
+    Case{"c_j_y", "Цапля Йод Ыы", "caplja_jod_yy"},
+    Case{"signs", "ЪЬъь", "qqqq"},
+    Case{"latin_capitals", "JPG", "jpg"},
+    Case{"brackets", "Photo (1)", "photo__1_"},
+    Case{"punctuation", "a+b=c&d", "a_b_c_d"},
+    Case{"dot_is_ordinary", "Фото.jpg", "foto_jpg"},
+    Case{"ukrainian_i", "Іван", "_van"},
+    Case{"converter_test_example", "My File.TXT", "my_file_txt"}));
+
+// Every letter of the table, capital and small.
+INSTANTIATE_TEST_SUITE_P(LetterTable, ConvertsName, testing::Values(
+    Case{"capitals", "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
+         "abvgdejozhzijklmnoprstufhcchshshchqyqejuja"},
+    Case{"small", "абвгдеёжзийклмнопрстуфхцчшщъыьэюя",
+         "abvgdejozhzijklmnoprstufhcchshshchqyqejuja"},
+    Case{"digits_and_kept_ascii", "0123456789_-", "0123456789_-"},
+    Case{"latin", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
+         "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz"}));
+
+// Nothing is trimmed or merged: each replaced character gives one "_".
+INSTANTIATE_TEST_SUITE_P(NothingTrimmed, ConvertsName, testing::Values(
+    Case{"one_space", " ", "_"},
+    Case{"three_dots", "...", "___"},
+    Case{"ascii_punctuation", " !\"#$%&'()*+,./:;<=>?@[\\]^`{|}~", std::string(31, '_')},
+    Case{"tab_and_control", "a\tb\x01", "a_b_"}));
+
+// Windows-1251 characters outside the letter table, and text beyond that set.
+INSTANTIATE_TEST_SUITE_P(Utf8, ConvertsName, testing::Values(
+    Case{"no_break_space", "a\u00A0b", "a_b"},
+    Case{"soft_hyphen_is_no_hyphen", "a\u00ADb", "a_b"},
+    Case{"guillemets_and_quotes", "«x» “y”", "_x___y_"},
+    Case{"other_cyrillic", "ҐЄЇЎЂЉЊЋЏґєїўђљњћџ", "__________________"},
+    Case{"outside_windows_1251", "日本", "__"},
+    Case{"emoji_is_one_code_point", "a\U0001F600b", "a_b"},
+    Case{"decomposed_short_i", "Йод й", "jod_j"},
+    Case{"decomposed_short_i_marks", "И\u0306од и\u0306", "jod_j"},
+    Case{"decomposed_io", "Е\u0308ж е\u0308", "jozh_jo"},
+    Case{"lone_combining_mark", "a\u0306", "a_"},
+    Case{"mark_on_other_letter", "И\u0308", "i_"},
+    Case{"invalid_lead_byte", "a\xFF" "b", "a_b"},
+    Case{"lone_continuation", "\x80\x80", "__"},
+    Case{"truncated_sequence", "\xD0", "_"},
+    Case{"truncated_then_ascii", "\xE2\x80z", "__z"},
+    Case{"overlong_slash", "\xC0\xAF", "__"},
+    Case{"surrogate", "\xED\xA0\x80", "___"},
+    Case{"beyond_unicode", "\xF4\x90\x80\x80", "____"},
+    Case{"cp1251_bytes_are_not_utf8", "\xD4\xEE\xF2\xEE", "____"}));
+
+TEST(DoOneTlit, EmptyNameLogsItsLineAndLeavesResult)
+{
+    RecordingLog log;
+    std::string result = "kept";
+    EXPECT_FALSE(DoOneTlit("", result, log));
+    EXPECT_EQ(result, "kept");
+    EXPECT_EQ(log.lines, std::vector<std::string>{"<error>TForm1::DoOneTlit : ОШИБКА - sname пустая</error>!"});
+}
+
+// Every code point up to U+FFFF that the table does not name gives one "_";
+// the named ones give a small letter, digit, "_" or "-".
+TEST(DoOneTlit, EveryOtherCodePointGivesOneLowLine)
+{
+    const std::u32string named = U"–—ЁёАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюя";
+    for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        std::string utf8;
+        if (cp < 0x800) {
+            utf8 = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+        } else {
+            utf8 = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+        }
+        std::string out;
+        AppendTransliteration(utf8, out);
+        if (named.find(cp) == std::u32string::npos) {
+            ASSERT_EQ(out, "_") << "U+" << std::hex << unsigned(cp);
+        } else {
+            ASSERT_FALSE(out.empty());
+            ASSERT_EQ(out.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string::npos)
+                << "U+" << std::hex << unsigned(cp);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "copyrun/RunHost.h"
+
+// Stands in for the window: records every call in order and answers message
+// boxes from a queue (Id::Ok once the queue is empty). Safe to call from a
+// worker thread.
+class RecordingHost : public RunHost {
+public:
+    void AddToLog(std::string line) override
+    {
+        std::lock_guard lock(mutex_);
+        events_.push_back("log " + line);
+        lines_.push_back(std::move(line));
+    }
+
+    void SetButtonEnabled(RunButton button, bool enabled) override
+    {
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::string(button == RunButton::Start ? "start " : "stop ") +
+                          (enabled ? "on" : "off"));
+    }
+
+    int MessageBox(std::string text, std::string caption, int flags) override
+    {
+        std::lock_guard lock(mutex_);
+        events_.push_back("box " + text + " | " + caption + " | " + std::to_string(flags));
+        if (answers_.empty())
+            return Id::Ok;
+        const int answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+
+    void QueueAnswer(int answer)
+    {
+        std::lock_guard lock(mutex_);
+        answers_.push_back(answer);
+    }
+
+    std::vector<std::string> lines() const
+    {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+    // Every call: "log <line>", "start on", "stop off", "box <text> | <caption> | <flags>".
+    std::vector<std::string> events() const
+    {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> events_;
+    std::deque<int> answers_;
+};
