@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "copyrun/RunPaths.h"
+#include "copyrun/TargetWriter.h"
+
+class LogSink;
+
+// Copies the entry `entryName` of paths.SrcPath into paths.DstPath under its
+// converted, free, length-limited name, never replacing anything. Writes log
+// lines only on failure. True when the file counts as processed (a failed
+// copy counts too); false when the base converts to nothing or no free name
+// is left. `created` receives the new file's identity after a copy.
+bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
+               LogSink& log, TargetWriter& target = DiskTarget(), FileId* created = nullptr);

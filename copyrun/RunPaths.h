@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// The two directories of a run, each ending in one "/" (as the run start
+// makes them). Fixed before the worker starts; only read while it runs.
+struct RunPaths {
+    std::string SrcPath;
+    std::string DstPath;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// The identity of a file on disk.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// What the copy of one file asks of the target directory. The real writer
+// uses the file services; a dry run only remembers the names it would take.
+class TargetWriter {
+public:
+    virtual ~TargetWriter() = default;
+    // True when any entry of that name exists (file, directory, link, ...).
+    virtual bool NameTaken(const std::string& targetPath) = 0;
+    // Copies without ever replacing an entry; true on success. On success,
+    // `created` (when given) receives the identity of the new file.
+    virtual bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) = 0;
+};
+
+// The writer that copies for real.
+TargetWriter& DiskTarget();
