@@ -14,6 +14,7 @@ constexpr std::size_t MaxOutputSize = 4;
 struct Output {
     std::array<char, MaxOutputSize> text{};
     std::uint8_t size = 0;
+    bool takesMark = false;  // a combining mark after it may compose a letter
 };
 
 constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -49,6 +50,8 @@ constexpr LookupTables BuildLookupTables()
     for (const TransliterationRow& row : TransliterationRows)
         if (row.codePoint >= CyrillicFirst && row.codePoint < CyrillicEnd)
             t.cyrillic[row.codePoint - CyrillicFirst] = MakeOutput(row.output);
+    for (const DecomposedLetter& d : DecomposedLetters)
+        t.cyrillic[d.base - CyrillicFirst].takesMark = true;
     return t;
 }
 
@@ -138,6 +141,17 @@ void AppendTransliteration(std::string_view name, std::string& out)
         if (*p < 0x80) {
             *w++ = Tables.ascii[*p++];
             continue;
+        }
+        // The Russian letters: two bytes, U+0400 to U+047F.
+        if ((*p & 0xFE) == 0xD0 && p + 1 < end && IsContinuation(p[1])) {
+            const Output& o = Tables.cyrillic[((p[0] & 0x01u) << 6) | (p[1] & 0x3Fu)];
+            if (!o.takesMark) {
+                for (std::size_t i = 0; i < MaxOutputSize; ++i)
+                    w[i] = o.text[i];
+                w += o.size;
+                p += 2;
+                continue;
+            }
         }
         char32_t cp = 0;
         const std::size_t len = DecodeMultiByte(p, static_cast<std::size_t>(end - p), cp);
