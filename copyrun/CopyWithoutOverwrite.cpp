@@ -1,0 +1,200 @@
+#include "copyrun/CopyWithoutOverwrite.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// An open file descriptor, closed when the object goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now; false when closing reported an error (data not written).
+    bool Close() { return close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+// The source, opened for reading only when it is a regular file. The type
+// is checked before opening, so that no FIFO or device is ever opened, and
+// again on the open file, in case the name was replaced in between.
+FileDescriptor OpenRegularSource(const std::string& source, struct stat& st)
+{
+    if (stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return FileDescriptor();
+    FileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (in.valid() && (fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)))
+        return FileDescriptor();
+    return in;
+}
+
+bool WriteAll(int out, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(out, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Copies from the current position of `in` to its end into `out`, in the
+// kernel where it can, else through a buffer. Gives up as soon as `abandon`
+// is seen.
+bool CopyContent(int in, int out, const std::atomic<bool>& abandon)
+{
+    constexpr std::size_t RangeChunk = std::size_t{8} << 20;
+    bool inKernel = true;
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        if (abandon.load(std::memory_order_relaxed))
+            return false;
+        if (inKernel) {
+            const ssize_t n = copy_file_range(in, nullptr, out, nullptr, RangeChunk, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                return true;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+                errno != EBADF && errno != EPERM)
+                return false;
+            // Not between these two files: both positions stand where the
+            // kernel left them, so the buffer goes on from there.
+            inKernel = false;
+        }
+        const ssize_t n = read(in, buffer.data(), buffer.size());
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n)))
+            return false;
+    }
+}
+
+// Carries the permission bits (set-id bits dropped) and the last-write time
+// over. A file system that keeps neither (a FAT stick) still gets the copy.
+void CarryOverAttributes(int out, const struct stat& source)
+{
+    fchmod(out, source.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+    const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+    futimens(out, times);
+}
+
+// The identity of the open file, looked up only when the caller asked.
+bool LookUpIdentity(int out, const FileId* wanted, FileId& id)
+{
+    struct stat st {};
+    if (!wanted)
+        return true;
+    if (fstat(out, &st) != 0)
+        return false;
+    id = FileId{st.st_dev, st.st_ino};
+    return true;
+}
+
+// The directory part of `target`, its last "/" included; "." for a bare name.
+std::string DirectoryOf(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    return slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+}
+
+bool ProcSelfFdMounted()
+{
+    static const bool mounted = access("/proc/self/fd", X_OK) == 0;
+    return mounted;
+}
+
+bool UnnamedFileUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+}  // namespace
+
+bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
+                           const std::atomic<bool>& abandon, FileId* created)
+{
+    struct stat st {};
+    FileDescriptor in = OpenRegularSource(source, st);
+    if (!in.valid())
+        return false;
+    FileDescriptor out(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
+    if (!out.valid())
+        return false;
+    FileId id;
+    bool done = CopyContent(in.get(), out.get(), abandon);
+    if (done) {
+        CarryOverAttributes(out.get(), st);
+        done = LookUpIdentity(out.get(), created, id);
+    }
+    done = out.Close() && done;
+    if (!done) {
+        unlink(target.c_str());
+        return false;
+    }
+    if (created)
+        *created = id;
+    return true;
+}
+
+bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
+                          const std::atomic<bool>& abandon, FileId* created)
+{
+    if (!ProcSelfFdMounted())
+        return CopyByExclusiveCreate(source, target, abandon, created);
+
+    struct stat st {};
+    FileDescriptor in = OpenRegularSource(source, st);
+    if (!in.valid())
+        return false;
+    FileDescriptor out(open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!out.valid()) {
+        if (UnnamedFileUnsupported(errno))
+            return CopyByExclusiveCreate(source, target, abandon, created);
+        return false;
+    }
+    if (!CopyContent(in.get(), out.get(), abandon))
+        return false;
+    CarryOverAttributes(out.get(), st);
+    FileId id;
+    if (!LookUpIdentity(out.get(), created, id))
+        return false;
+
+    // Linking through /proc works for every user; linking the descriptor
+    // itself would need a privilege that ordinary users lack on older kernels.
+    char procPath[32];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", out.get());
+    if (abandon.load(std::memory_order_relaxed) ||
+        linkat(AT_FDCWD, procPath, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    if (created)
+        *created = id;
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "copyrun/TargetWriter.h"
+
+// Copies the regular file `source` to the new name `target` and never
+// replaces an entry: a target name that exists, whatever it is, makes the
+// copy fail and stays untouched. Anything but a regular file (a FIFO, a
+// device, a socket) fails at once, without being opened for reading in a
+// way that could block. The content goes into an unnamed file in the
+// target's directory that is linked under `target` only when complete, so
+// no partly written file ever shows under the name. Last-write time and
+// permission bits (set-id bits dropped) are carried over where the target's
+// file system allows it.
+//
+// `abandon` is tested between chunks of content; once it is true the copy
+// stops and fails, and nothing is left under `target`.
+// True on success; then `created`, when given, receives the new file's identity.
+bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
+                          const std::atomic<bool>& abandon, FileId* created = nullptr);
+
+// The same copy for file systems that cannot make an unnamed file (or where
+// /proc is not mounted): the file is created exclusively under `target` and
+// removed again on any failure or when abandoned.
+bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
+                           const std::atomic<bool>& abandon, FileId* created = nullptr);

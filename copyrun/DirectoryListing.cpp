@@ -1,0 +1,84 @@
+#include "copyrun/DirectoryListing.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+bool IsDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+}  // namespace
+
+std::optional<DirectoryListing> DirectoryListing::Open(const std::string& path)
+{
+    DIR* dir = opendir(path.c_str());
+    if (!dir)
+        return std::nullopt;
+    return DirectoryListing(dir);
+}
+
+DirectoryListing::DirectoryListing(DirectoryListing&& other) noexcept
+    : dir_(std::exchange(other.dir_, nullptr))
+{
+}
+
+DirectoryListing& DirectoryListing::operator=(DirectoryListing&& other) noexcept
+{
+    if (this != &other) {
+        if (dir_)
+            closedir(dir_);
+        dir_ = std::exchange(other.dir_, nullptr);
+    }
+    return *this;
+}
+
+DirectoryListing::~DirectoryListing()
+{
+    if (dir_)
+        closedir(dir_);
+}
+
+ListingStep DirectoryListing::Next(ListedEntry& entry)
+{
+    errno = 0;
+    const dirent* d = readdir(dir_);
+    if (!d)
+        return errno == 0 ? ListingStep::End : ListingStep::ReadError;
+
+    entry.name.assign(d->d_name);
+    if (d->d_type == DT_DIR) {
+        entry.directory = true;
+    } else if (d->d_type == DT_REG) {
+        entry.directory = false;
+    } else {
+        // A link, or a file system that does not say: look at what the name
+        // leads to. A dangling link is no directory.
+        struct stat st {};
+        entry.directory = fstatat(dirfd(dir_), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
+    entry.hidden = d->d_name[0] == '.' && !IsDotOrDotDot(d->d_name);
+    entry.temporary = false;
+    return ListingStep::Entry;
+}
+
+std::optional<FileId> DirectoryListing::Identity() const
+{
+    struct stat st {};
+    if (fstat(dirfd(dir_), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+std::optional<FileId> DirectoryListing::EntryIdentity(const std::string& name) const
+{
+    struct stat st {};
+    if (fstatat(dirfd(dir_), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}

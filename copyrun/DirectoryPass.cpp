@@ -1,0 +1,124 @@
+#include "copyrun/DirectoryPass.h"
+
+#include <functional>
+#include <optional>
+#include <unordered_set>
+
+#include "copyrun/CopyOneFile.h"
+#include "copyrun/DirectoryListing.h"
+#include "copyrun/FileServices.h"
+#include "copyrun/PassControl.h"
+#include "copyrun/RunHost.h"
+#include "copyrun/RunState.h"
+
+namespace {
+
+struct FileIdHash {
+    std::size_t operator()(const FileId& id) const noexcept
+    {
+        return std::hash<ino_t>{}(id.ino) ^ (std::hash<dev_t>{}(id.dev) << 1);
+    }
+};
+
+// The files this pass created in its own source directory. A listing under
+// way may meet them, and they must not be copied again.
+class OwnCopies {
+public:
+    OwnCopies(const DirectoryListing& listing, const RunPaths& paths)
+    {
+        const std::optional<FileId> source = listing.Identity();
+        const std::optional<FileId> target = IdentityOf(paths.DstPath);
+        active_ = source && target && *source == *target;
+    }
+
+    // Where to put the identity of a new copy; null when the target is
+    // another directory, so that nothing is remembered then.
+    FileId* Slot() { return active_ ? &slot_ : nullptr; }
+
+    // Remembers what the last copy created, if anything.
+    void KeepSlot()
+    {
+        if (active_ && slot_ != FileId{})
+            created_.insert(slot_);
+        slot_ = FileId{};
+    }
+
+    bool Contains(const DirectoryListing& listing, const std::string& name) const
+    {
+        if (!active_ || created_.empty())
+            return false;
+        const std::optional<FileId> id = listing.EntryIdentity(name);
+        return id && created_.contains(*id);
+    }
+
+private:
+    bool active_ = false;
+    FileId slot_;
+    std::unordered_set<FileId, FileIdHash> created_;
+};
+
+void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths,
+                 RunHost& host, TargetWriter& target, OwnCopies& ownCopies)
+{
+    bool handOver = true;
+    if (entry.hidden || entry.temporary) {
+        host.AddToLog("<error>" + entry.name + " файл скрытый или временный! Пропущен.</error>");
+        handOver = false;
+    }
+    if (entry.directory) {
+        host.AddToLog("<work>" + entry.name + " каталог. Пропущен.</work>");
+        handOver = false;
+    }
+    if (!handOver || ownCopies.Contains(listing, entry.name))
+        return;
+    if (DoOneFile(entry.name, paths, MaxFNameLen, host, target, ownCopies.Slot()))
+        ++ProcessedCount;
+    ownCopies.KeepSlot();
+}
+
+void RestoreButtons(RunHost& host)
+{
+    ReleasePass();
+    host.SetButtonEnabled(RunButton::Start, true);
+    host.SetButtonEnabled(RunButton::Stop, false);
+}
+
+}  // namespace
+
+int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
+{
+    const RunningPass running;
+    host.SetButtonEnabled(RunButton::Start, false);
+    WorkRunning = true;
+    host.SetButtonEnabled(RunButton::Stop, true);
+    ProcessedCount = 0;
+
+    // The listing counts as opened only when it gives a first entry.
+    std::optional<DirectoryListing> listing = DirectoryListing::Open(paths.SrcPath);
+    ListedEntry entry;
+    if (!listing || listing->Next(entry) != ListingStep::Entry) {
+        listing.reset();
+        WorkRunning = false;
+        host.MessageBox("В каталоге-источнике нет файлов!", "Ошибка!", Mb::IconError);
+        host.AddToLog("<error>Операция не выполнена: источник не содержит файлов.</error>");
+        RestoreButtons(host);
+        return 0;
+    }
+
+    OwnCopies ownCopies(*listing, paths);
+    HandleEntry(entry, *listing, paths, host, target, ownCopies);
+    while (WorkRunning && !CopiesAbandoned()) {
+        const ListingStep step = listing->Next(entry);
+        if (step == ListingStep::Entry) {
+            HandleEntry(entry, *listing, paths, host, target, ownCopies);
+            continue;
+        }
+        WorkRunning = false;
+        if (step == ListingStep::ReadError)
+            host.AddToLog("<error>Ошибка чтения каталога!</error>");
+    }
+    listing.reset();
+    RestoreButtons(host);
+    host.AddToLog("<end>---Обработка завершена.---</end>");
+    return 0;
+}

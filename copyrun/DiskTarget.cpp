@@ -1,0 +1,25 @@
+#include "copyrun/TargetWriter.h"
+
+#include "copyrun/CopyWithoutOverwrite.h"
+#include "copyrun/FileServices.h"
+#include "copyrun/PassControl.h"
+
+namespace {
+
+class DiskTargetWriter final : public TargetWriter {
+public:
+    bool NameTaken(const std::string& targetPath) override { return ::NameTaken(targetPath); }
+
+    bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) override
+    {
+        return CopyWithoutOverwrite(sourcePath, targetPath, CopiesAbandoned(), created);
+    }
+};
+
+}  // namespace
+
+TargetWriter& DiskTarget()
+{
+    static DiskTargetWriter writer;
+    return writer;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+
+// Which pass may run, and how the program's exit ends one. Shared by the run
+// start (window's thread) and the pass (worker thread).
+
+// Claims the one pass that may be under way. False, and nothing changes,
+// while an earlier claim has not been given back. A successful claim also
+// lifts an earlier exit's abandonment of copies.
+bool ClaimPass();
+
+// Gives the claim back: by the pass as it ends, before the start button is
+// usable again, or by the run start when the launch failed.
+void ReleasePass();
+
+// True from a claim until it is given back.
+bool PassClaimed();
+
+// Marks a pass as running on the calling thread for as long as it lives,
+// so that the exit can wait for it.
+class RunningPass {
+public:
+    RunningPass();
+    ~RunningPass();
+    RunningPass(const RunningPass&) = delete;
+    RunningPass& operator=(const RunningPass&) = delete;
+};
+
+// True once the exit has abandoned the copy in hand; the copy tests it
+// between chunks.
+const std::atomic<bool>& CopiesAbandoned();
+
+// Abandons the copy in hand and every later one, until the next claim.
+void AbandonCopies();
+
+// Waits at most `limit` until no pass is claimed or running. True when none is.
+bool WaitForPassesToEnd(std::chrono::milliseconds limit);
