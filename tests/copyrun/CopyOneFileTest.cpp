@@ -1,0 +1,233 @@
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion/Transliteration.h"
+#include "copyrun/CopyOneFile.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> Names(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+class CopyOneFileTest : public ::testing::Test {
+protected:
+    TempDir src;
+    TempDir dst;
+    RunPaths paths{src.slashed(), dst.slashed()};
+    RecordingHost log;
+};
+
+// --- The name a file gets -----------------------------------------------------
+
+enum class Kind { File, Directory, DanglingLink };
+
+struct Taken {
+    std::string name;
+    Kind kind = Kind::File;
+};
+
+struct NamingCase {
+    const char* label;
+    std::string entry;
+    std::int32_t maxFNameLen;
+    std::vector<Taken> taken;
+    std::string expected;
+};
+
+std::vector<NamingCase> NamingCases()
+{
+    std::vector<Taken> summerTaken{{"summer_hol.jpg"}};
+    for (int i = 1; i <= 9; ++i)
+        summerTaken.push_back({std::to_string(i) + "summer_ho.jpg"});
+    return {
+        {"plain", "Фото.JPG", 50, {}, "foto.jpg"},
+        {"plain taken: 1 in front", "Фото.JPG", 50, {{"foto.jpg"}}, "1foto.jpg"},
+        {"1 taken too: 2 in front", "Фото.JPG", 50, {{"foto.jpg"}, {"1foto.jpg"}}, "2foto.jpg"},
+        {"a gap: the first free number", "Фото.JPG", 50, {{"foto.jpg"}, {"2foto.jpg"}}, "1foto.jpg"},
+        {"spaces and jo", "Отчёт за май.DOC", 50, {}, "otchjot_za_maj.doc"},
+        {"no dot: no extension", "README", 50, {}, "readme"},
+        {"last dot wins", "a.b.c", 50, {}, "a_b.c"},
+        {"two extensions", "My Photo.tar.gz", 50, {}, "my_photo_tar.gz"},
+        {"leading dot in the base", ".config.json", 50, {}, "_config.json"},
+        {"trailing dot stays alone", "name.", 50, {}, "name."},
+        {"converted base cut", "Щука.txt", 5, {}, "shchu.txt"},
+        {"exactly the maximum: not cut", "abcde.txt", 5, {}, "abcde.txt"},
+        {"one over the maximum: cut", "abcdef.txt", 5, {}, "abcde.txt"},
+        {"extension never cut", "photo.verylongextension", 5, {}, "photo.verylongextension"},
+        {"extension converted", "doc.ТХТ", 50, {}, "doc.tht"},
+        {"cut at 10", "Summer holiday.JPG", 10, {}, "summer_hol.jpg"},
+        {"number kept, base cut", "Summer holiday.JPG", 10, {{"summer_hol.jpg"}}, "1summer_ho.jpg"},
+        {"two digits cut more", "Summer holiday.JPG", 10, summerTaken, "10summer_h.jpg"},
+        {"backslash after the dot: no extension", "a.b\\c", 50, {}, "a_b_c"},
+        {"colon after the dot: no extension", "a.b:c", 50, {}, "a_b_c"},
+        {"colon before the dot", "a:b.c", 50, {}, "a_b.c"},
+        {"directory takes the name", "Фото.JPG", 50, {{"foto.jpg", Kind::Directory}}, "1foto.jpg"},
+        {"dangling link takes the name", "Фото.JPG", 50, {{"foto.jpg", Kind::DanglingLink}}, "1foto.jpg"},
+    };
+}
+
+TEST_F(CopyOneFileTest, NamesEachFileByTheNamingRules)
+{
+    for (const NamingCase& c : NamingCases()) {
+        SCOPED_TRACE(c.label);
+        TempDir caseSrc;
+        TempDir caseDst;
+        const RunPaths casePaths{caseSrc.slashed(), caseDst.slashed()};
+        const std::string content = "content of " + c.entry;
+        WriteFile(caseSrc / c.entry, content);
+        std::set<std::string> expectedNames{c.expected};
+        for (const Taken& t : c.taken) {
+            if (t.kind == Kind::File)
+                WriteFile(caseDst / t.name, "taken");
+            else if (t.kind == Kind::Directory)
+                fs::create_directory(caseDst / t.name);
+            else
+                fs::create_symlink(caseDst / "nowhere", caseDst / t.name);
+            expectedNames.insert(t.name);
+        }
+        RecordingHost caseLog;
+
+        EXPECT_TRUE(DoOneFile(c.entry, casePaths, c.maxFNameLen, caseLog));
+
+        EXPECT_EQ(caseLog.lines(), std::vector<std::string>{}) << "a copy logs nothing";
+        EXPECT_EQ(Names(caseDst.path()), expectedNames);
+        if (fs::is_regular_file(caseDst / c.expected)) {
+            EXPECT_EQ(ReadFile(caseDst / c.expected), content);
+        }
+    }
+}
+
+// Each candidate as the search probes it, so that the order and the cut can
+// be seen; names listed in `taken` are reported as taken.
+class ProbeRecorder : public TargetWriter {
+public:
+    ProbeRecorder(std::string dstPath, std::set<std::string> taken, bool allTaken = false)
+        : dstPath_(std::move(dstPath)), taken_(std::move(taken)), allTaken_(allTaken)
+    {
+    }
+    bool NameTaken(const std::string& targetPath) override
+    {
+        std::string name = targetPath.substr(dstPath_.size());
+        const bool taken = allTaken_ || taken_.contains(name);
+        probes.push_back(std::move(name));
+        return taken;
+    }
+    bool Copy(const std::string&, const std::string& targetPath, FileId*) override
+    {
+        copiedTo.push_back(targetPath.substr(dstPath_.size()));
+        return true;
+    }
+    std::vector<std::string> probes;
+    std::vector<std::string> copiedTo;
+
+private:
+    std::string dstPath_;
+    std::set<std::string> taken_;
+    bool allTaken_;
+};
+
+TEST_F(CopyOneFileTest, ProbesThePlainNameThenNumbersFromOne)
+{
+    ProbeRecorder target(paths.DstPath, {"summer_hol.jpg", "1summer_ho.jpg", "2summer_ho.jpg"});
+    EXPECT_TRUE(DoOneFile("Summer holiday.JPG", paths, 10, log, target));
+    EXPECT_EQ(target.probes,
+              (std::vector<std::string>{"summer_hol.jpg", "1summer_ho.jpg", "2summer_ho.jpg", "3summer_ho.jpg"}));
+    EXPECT_EQ(target.copiedTo, std::vector<std::string>{"3summer_ho.jpg"});
+}
+
+// --- What goes wrong ----------------------------------------------------------
+
+TEST_F(CopyOneFileTest, EmptyBaseIsNotCopiedNorCounted)
+{
+    WriteFile(src / ".htaccess", "x");
+    EXPECT_FALSE(DoOneFile(".htaccess", paths, 50, log));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{std::string(EmptyNameLine),
+                                                     "<error>Ошибка транслитерации!</error>"}));
+    EXPECT_TRUE(Names(dst.path()).empty());
+}
+
+// A million candidates: the plain name and 1 to 999999, the last included.
+// With a maximum of 5, six-digit numbers are cut to five digits, so the
+// later candidates repeat earlier ones; they are tested all the same.
+TEST_F(CopyOneFileTest, NoFreeNameAfterAMillionCandidates)
+{
+    ProbeRecorder target(paths.DstPath, {}, true);
+    EXPECT_FALSE(DoOneFile("Summer holiday.JPG", paths, 5, log, target));
+
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"<error>Исходное имя файла: Summer holiday.JPG",
+                                                     "Не удалось подобрать имя файла назначения!</error>"}));
+    ASSERT_EQ(target.probes.size(), 1'000'000u);
+    EXPECT_EQ(target.probes[0], "summe.jpg");
+    EXPECT_EQ(target.probes[1], "1summ.jpg");
+    EXPECT_EQ(target.probes[10000], "10000.jpg");
+    EXPECT_EQ(target.probes[100000], "10000.jpg");
+    EXPECT_EQ(target.probes[999999], "99999.jpg");
+    EXPECT_TRUE(target.copiedTo.empty());
+}
+
+// A failed copy names both full paths and still counts.
+TEST_F(CopyOneFileTest, FailedCopyIsLoggedAndCounted)
+{
+    EXPECT_TRUE(DoOneFile("Пропал.txt", paths, 50, log));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "<error>",
+                               "Исходное имя файла: " + src.slashed() + "Пропал.txt",
+                               "Имя файла назначения: " + dst.slashed() + "propal.txt",
+                               "Не удалось скопировать файл!",
+                               "</error>",
+                           }));
+    EXPECT_TRUE(Names(dst.path()).empty());
+}
+
+// When the chosen name appears between the test and the copy, the copy
+// fails instead of replacing it, and no other name is tried.
+class NameAppearsAfterTheTest : public TargetWriter {
+public:
+    bool NameTaken(const std::string& targetPath) override
+    {
+        WriteFile(targetPath, "someone else's");
+        return false;
+    }
+    bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) override
+    {
+        return DiskTarget().Copy(sourcePath, targetPath, created);
+    }
+};
+
+TEST_F(CopyOneFileTest, NameTakenMeanwhileIsNotReplaced)
+{
+    WriteFile(src / "Фото.JPG", "mine");
+    NameAppearsAfterTheTest target;
+    EXPECT_TRUE(DoOneFile("Фото.JPG", paths, 50, log, target));
+    EXPECT_EQ(log.lines().size(), 5u);
+    EXPECT_EQ(Names(dst.path()), std::set<std::string>{"foto.jpg"});
+    EXPECT_EQ(ReadFile(dst / "foto.jpg"), "someone else's");
+}
+
+// The source is read through its own name, bytes unchanged, whatever the
+// name converts to.
+TEST_F(CopyOneFileTest, ReadsTheSourceByItsUnconvertedName)
+{
+    const std::string name = "Ёлка \xff\xfe.TXT";
+    WriteFile(src / name, "tree");
+    FileId created;
+    EXPECT_TRUE(DoOneFile(name, paths, 50, log, DiskTarget(), &created));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(dst / "jolka___.txt"), "tree");
+    EXPECT_NE(created, FileId{});
+}
+
+}  // namespace

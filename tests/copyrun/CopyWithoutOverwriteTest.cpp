@@ -1,0 +1,151 @@
+#include <atomic>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "copyrun/CopyWithoutOverwrite.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using CopyFunction = bool (*)(const std::string&, const std::string&, const std::atomic<bool>&, FileId*);
+
+struct CopyWay {
+    const char* name;
+    CopyFunction copy;
+};
+
+// Every case holds for both ways of writing: the unnamed file linked when
+// complete, and the exclusive creation where the former is not available.
+class CopyWithoutOverwriteTest : public ::testing::TestWithParam<CopyWay> {
+protected:
+    bool Copy(const fs::path& source, const fs::path& target, FileId* created = nullptr)
+    {
+        return GetParam().copy(source.string(), target.string(), abandon, created);
+    }
+
+    std::set<std::string> TargetNames() const
+    {
+        std::set<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(dst.path()))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+
+    TempDir src;
+    TempDir dst;
+    std::atomic<bool> abandon{false};
+};
+
+struct stat StatOf(const fs::path& path)
+{
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+TEST_P(CopyWithoutOverwriteTest, CopiesContentModeAndLastWriteTime)
+{
+    std::string bytes;
+    for (int i = 0; i < 300'000; ++i)
+        bytes += static_cast<char>(i * 7 + i / 256);
+    WriteFile(src / "big.bin", bytes);
+    ASSERT_EQ(chmod((src / "big.bin").c_str(), 06751), 0);
+    const timespec times[2] = {{1'000'000'000, 0}, {1'234'567'890, 123'456'789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (src / "big.bin").c_str(), times, 0), 0);
+
+    FileId created;
+    ASSERT_TRUE(Copy(src / "big.bin", dst / "copy.bin", &created));
+
+    EXPECT_EQ(ReadFile(dst / "copy.bin"), bytes);
+    const struct stat st = StatOf(dst / "copy.bin");
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0751u) << "permission bits kept, set-id bits dropped";
+    EXPECT_EQ(st.st_mtim.tv_sec, 1'234'567'890);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 123'456'789);
+    EXPECT_EQ(created, (FileId{st.st_dev, st.st_ino}));
+}
+
+TEST_P(CopyWithoutOverwriteTest, CopiesEmptyAndReadOnlyFiles)
+{
+    WriteFile(src / "empty", "");
+    WriteFile(src / "readonly", "kept");
+    ASSERT_EQ(chmod((src / "readonly").c_str(), 0444), 0);
+
+    EXPECT_TRUE(Copy(src / "empty", dst / "empty"));
+    EXPECT_TRUE(Copy(src / "readonly", dst / "readonly"));
+    EXPECT_EQ(ReadFile(dst / "empty"), "");
+    EXPECT_EQ(ReadFile(dst / "readonly"), "kept");
+    EXPECT_EQ(StatOf(dst / "readonly").st_mode & 07777, 0444u);
+}
+
+TEST_P(CopyWithoutOverwriteTest, FollowsALinkInTheSource)
+{
+    WriteFile(src / "real", "through the link");
+    fs::create_symlink(src / "real", src / "link");
+    ASSERT_TRUE(Copy(src / "link", dst / "copy"));
+    EXPECT_TRUE(S_ISREG(StatOf(dst / "copy").st_mode));
+    EXPECT_EQ(ReadFile(dst / "copy"), "through the link");
+}
+
+// The target name is never replaced, whatever stands there; the entry stays
+// as it was, and no other entry appears.
+TEST_P(CopyWithoutOverwriteTest, NeverReplacesAnEntry)
+{
+    WriteFile(src / "new", "new content");
+    WriteFile(dst / "file", "old content");
+    fs::create_directory(dst / "dir");
+    fs::create_symlink(dst / "link-target", dst / "dangling");
+    ASSERT_EQ(mkfifo((dst / "fifo").c_str(), 0600), 0);
+    const auto before = SnapshotTree(dst.path());
+
+    FileId created{1, 1};
+    for (const char* name : {"file", "dir", "dangling", "fifo"}) {
+        EXPECT_FALSE(Copy(src / "new", dst / name, &created)) << name;
+    }
+    EXPECT_EQ(SnapshotTree(dst.path()), before);
+    EXPECT_EQ(created, (FileId{1, 1})) << "no identity for a failed copy";
+}
+
+// Only regular files are copied; a FIFO fails at once instead of blocking
+// the pass, and a device is never opened.
+TEST_P(CopyWithoutOverwriteTest, RefusesWhatIsNoRegularFile)
+{
+    ASSERT_EQ(mkfifo((src / "fifo").c_str(), 0600), 0);
+    fs::create_directory(src / "dir");
+    fs::create_symlink(src / "missing", src / "dangling");
+
+    for (const fs::path& source : {src / "fifo", src / "dir", src / "dangling", src / "missing",
+                                   fs::path("/dev/zero")})
+        EXPECT_FALSE(Copy(source, dst / "copy")) << source;
+    EXPECT_TRUE(TargetNames().empty());
+}
+
+TEST_P(CopyWithoutOverwriteTest, FailsIntoAMissingDirectory)
+{
+    WriteFile(src / "file", "x");
+    EXPECT_FALSE(Copy(src / "file", dst / "missing" / "file"));
+    EXPECT_TRUE(TargetNames().empty());
+}
+
+// An exit during a copy leaves no file under its name, partial or not.
+TEST_P(CopyWithoutOverwriteTest, AbandonedCopyLeavesNothing)
+{
+    WriteFile(src / "file", std::string(1 << 20, 'z'));
+    abandon = true;
+    EXPECT_FALSE(Copy(src / "file", dst / "file"));
+    EXPECT_TRUE(TargetNames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CopyWithoutOverwriteTest,
+                         ::testing::Values(CopyWay{"UnnamedFile", CopyWithoutOverwrite},
+                                           CopyWay{"ExclusiveCreate", CopyByExclusiveCreate}),
+                         [](const ::testing::TestParamInfo<CopyWay>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "copyrun/DirectoryListing.h"
+#include "copyrun/FileServices.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// --- Directory test, creation and the name-taken test -----------------------
+
+TEST(FileServices, DirectoryTestIsTrueOnlyForDirectoriesAndLinksToThem)
+{
+    TempDir dir;
+    WriteFile(dir / "file", "x");
+    fs::create_directory(dir / "sub");
+    fs::create_directory_symlink(dir / "sub", dir / "link-to-sub");
+    fs::create_symlink(dir / "missing", dir / "dangling");
+
+    EXPECT_TRUE(IsDirectory(dir.path().string()));
+    EXPECT_TRUE(IsDirectory(dir.slashed()));
+    EXPECT_TRUE(IsDirectory((dir / "sub").string()));
+    EXPECT_TRUE(IsDirectory((dir / "link-to-sub").string()));
+    EXPECT_FALSE(IsDirectory((dir / "file").string()));
+    EXPECT_FALSE(IsDirectory((dir / "missing").string()));
+    EXPECT_FALSE(IsDirectory((dir / "dangling").string()));
+    EXPECT_FALSE(IsDirectory(""));
+}
+
+TEST(FileServices, DirectoryCreationMakesOneLevelOnly)
+{
+    TempDir dir;
+    EXPECT_TRUE(MakeDirectory((dir / "new").string()));
+    EXPECT_TRUE(fs::is_directory(dir / "new"));
+    EXPECT_FALSE(MakeDirectory((dir / "new").string())) << "exists already";
+    EXPECT_FALSE(MakeDirectory((dir / "a" / "b").string())) << "parent missing";
+    EXPECT_FALSE(fs::exists(dir / "a"));
+    EXPECT_FALSE(MakeDirectory(""));
+}
+
+// Any entry blocks a name: a directory or a dangling link in the target must
+// make the search go on to a numbered name rather than fail the copy.
+TEST(FileServices, NameTakenByEveryKindOfEntry)
+{
+    TempDir dir;
+    WriteFile(dir / "file", "x");
+    fs::create_directory(dir / "sub");
+    fs::create_symlink(dir / "missing", dir / "dangling");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    // Dates far outside what older file systems can store.
+    for (const auto& [name, seconds] : {std::pair{"epoch", 0L}, std::pair{"far-future", 5'000'000'000L}}) {
+        WriteFile(dir / name, "x");
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
+    }
+
+    for (const char* name : {"file", "sub", "dangling", "fifo", "epoch", "far-future"})
+        EXPECT_TRUE(NameTaken((dir / name).string())) << name;
+    EXPECT_FALSE(NameTaken((dir / "free").string()));
+    EXPECT_FALSE(NameTaken((dir / "sub" / "free").string()));
+}
+
+// --- Listing ------------------------------------------------------------------
+
+struct Listed {
+    bool directory;
+    bool hidden;
+    bool operator==(const Listed&) const = default;
+};
+
+std::map<std::string, Listed> ListAll(const std::string& path)
+{
+    std::map<std::string, Listed> all;
+    std::optional<DirectoryListing> listing = DirectoryListing::Open(path);
+    EXPECT_TRUE(listing);
+    if (!listing)
+        return all;
+    ListedEntry entry;
+    ListingStep step;
+    while ((step = listing->Next(entry)) == ListingStep::Entry) {
+        EXPECT_FALSE(entry.temporary) << entry.name;
+        EXPECT_TRUE(all.emplace(entry.name, Listed{entry.directory, entry.hidden}).second) << entry.name;
+    }
+    EXPECT_EQ(step, ListingStep::End);
+    return all;
+}
+
+TEST(DirectoryListing, EmptyDirectoryStillListsDotAndDotDot)
+{
+    TempDir dir;
+    const std::map<std::string, Listed> expected{{".", {true, false}}, {"..", {true, false}}};
+    EXPECT_EQ(ListAll(dir.slashed()), expected);
+}
+
+TEST(DirectoryListing, MarksDirectoriesThroughLinksAndHiddenNames)
+{
+    TempDir dir;
+    WriteFile(dir / "plain.txt", "x");
+    WriteFile(dir / ".hidden", "x");
+    WriteFile(dir / "..two-dots", "x");
+    fs::create_directory(dir / "sub");
+    fs::create_directory(dir / ".hidden-dir");
+    fs::create_directory_symlink(dir / "sub", dir / "link-to-sub");
+    fs::create_symlink(dir / "plain.txt", dir / "link-to-file");
+    fs::create_symlink(dir / "missing", dir / "dangling");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+
+    const std::map<std::string, Listed> expected{
+        {".", {true, false}},           {"..", {true, false}},
+        {"plain.txt", {false, false}},  {".hidden", {false, true}},
+        {"..two-dots", {false, true}},  {"sub", {true, false}},
+        {".hidden-dir", {true, true}},  {"link-to-sub", {true, false}},
+        {"link-to-file", {false, false}}, {"dangling", {false, false}},
+        {"fifo", {false, false}},
+    };
+    EXPECT_EQ(ListAll(dir.slashed()), expected);
+}
+
+TEST(DirectoryListing, OpenFailsForMissingPathsAndFiles)
+{
+    TempDir dir;
+    WriteFile(dir / "file", "x");
+    EXPECT_FALSE(DirectoryListing::Open((dir / "missing").string()));
+    EXPECT_FALSE(DirectoryListing::Open((dir / "file").string()));
+    EXPECT_FALSE(DirectoryListing::Open(""));
+}
+
+TEST(DirectoryListing, IdentitiesMatchTheFileSystem)
+{
+    TempDir dir;
+    WriteFile(dir / "file", "x");
+    fs::create_symlink(dir / "file", dir / "link");
+    std::optional<DirectoryListing> listing = DirectoryListing::Open(dir.slashed());
+    ASSERT_TRUE(listing);
+
+    struct stat st {};
+    ASSERT_EQ(stat(dir.path().c_str(), &st), 0);
+    EXPECT_EQ(listing->Identity(), (FileId{st.st_dev, st.st_ino}));
+    EXPECT_EQ(IdentityOf(dir.slashed()), listing->Identity());
+
+    ASSERT_EQ(lstat((dir / "link").c_str(), &st), 0);
+    EXPECT_EQ(listing->EntryIdentity("link"), (FileId{st.st_dev, st.st_ino})) << "the link itself";
+    EXPECT_NE(listing->EntryIdentity("link"), listing->EntryIdentity("file"));
+    EXPECT_FALSE(listing->EntryIdentity("missing"));
+}
+
+}  // namespace
