@@ -1,0 +1,256 @@
+#include "ui/Unit1.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QThread>
+#include <QTimer>
+
+#include "conversion/Transliteration.h"
+#include "copyrun/CopyOneFile.h"
+#include "copyrun/RunHost.h"
+#include "copyrun/RunState.h"
+#include "ui/ApplicationMessageBox.h"
+#include "ui/WindowRunHost.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The form is laid out for text 11 pixels high; the desktop's sans-serif
+// family at that size keeps every caption inside its control.
+QFont FormFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(11);
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+
+// Paths are easier to check letter by letter in a monospaced family.
+QFont PathFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(13);
+    return font;
+}
+
+// A label sizes itself to its caption.
+QLabel* MakeLabel(QWidget* parent, const char* caption, int left, int top)
+{
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QRect& geometry, const char* text = "")
+{
+    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setGeometry(geometry);
+    return button;
+}
+
+}  // namespace
+
+TForm1::TForm1()
+{
+    Form1 = this;
+    runHost_ = std::make_shared<WindowRunHost>(*this);
+
+    setWindowTitle(QString::fromUtf8("Kalvorin - переименователь файлов для Web"));
+    // A fixed frame with the system menu, minimise and close; no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(688, 457);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setFont(FormFont());
+
+    // The client area never changes size, so the controls held to the left
+    // and bottom edges (the log and the converter test) never move.
+    Label1 = MakeLabel(this, "Откуда (каталог):", 8, 8);
+    Label2 = MakeLabel(this, "Куда (каталог):", 8, 40);
+    ResultLabel = MakeLabel(this, "Результаты см. здесь", 216, 120);
+    Label3 = MakeLabel(this, "Лог:", 40, 240);
+    // Right-aligned: sized to its caption, it keeps its right edge.
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label3->move(40 + 22 - Label3->width(), 240);
+    Label4 = MakeLabel(this, "Максимальная длина имён файлов-результатов (не учитывая расширение):", 8, 72);
+    Label5 = MakeLabel(this, "символов", 80, 96);
+
+    Log = new QPlainTextEdit(this);
+    Log->setGeometry(96, 232, 585, 161);
+    Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Log->setTabChangesFocus(true);
+    // The log is a record of what happened: Ctrl+Z must not take lines of a
+    // run away, and a long run must not pile up undo steps.
+    Log->setUndoRedoEnabled(false);
+
+    GroupBox1 = new QGroupBox(QString::fromUtf8("Тесты преобразователя"), this);
+    GroupBox1->setGeometry(8, 400, 673, 49);
+    GroupBox1->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+                                            "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px; }"));
+    TestFilename = MakeEdit(GroupBox1, {8, 16, 185, 21});
+    Button1 = MakeButton(GroupBox1, "Преобр.", {200, 16, 73, 25});
+
+    SrcDir = MakeEdit(this, {104, 8, 561, 24});
+    SrcDir->setFont(PathFont());
+    DstDir = MakeEdit(this, {104, 40, 561, 24});
+    DstDir->setFont(PathFont());
+    StartBtn = MakeButton(this, "Вперёд! >>", {8, 120, 97, 57});
+    Button2 = MakeButton(this, "!!! СТОП !!!", {112, 120, 97, 57});
+    Button2->setEnabled(false);
+    Button3 = MakeButton(this, "Очистить", {8, 264, 75, 25});
+    Button4 = MakeButton(this, "Копировать", {8, 304, 75, 25});
+    MaxFNameEdit = MakeEdit(this, {8, 88, 65, 21}, "50");
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(StartBtn, &QPushButton::clicked, this, &TForm1::StartBtnClick);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    Timer1->start();
+
+    // The log first and the maximum length last, unlike the order on screen.
+    QWidget* const tabOrder[] = {Log,      TestFilename, Button1, SrcDir,  DstDir,
+                                 StartBtn, Button2,      Button3, Button4, MaxFNameEdit};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    if (const QScreen* desktop = QGuiApplication::primaryScreen())
+        move(desktop->geometry().center() - rect().center());
+}
+
+TForm1::~TForm1()
+{
+    DetachRunHost();
+    Form1 = nullptr;
+}
+
+void TForm1::Button1Click()
+{
+    std::string result;
+    if (DoOneTlit(TestFilename->text().toStdString(), result))
+        AddToLog(result);
+    else
+        MessageBox("DoOneTlit() вернула false", "Ошибка!", Mb::Ok | Mb::IconError);
+}
+
+void TForm1::StartBtnClick()
+{
+    RunPaths paths{SrcPath, DstPath};
+    ::StartBtnClick({MaxFNameEdit->text().toStdString(), SrcDir->text().toStdString(), DstDir->text().toStdString()},
+                    paths, runHost_, RunOptions);
+    SrcPath = paths.SrcPath;
+    DstPath = paths.DstPath;
+}
+
+void TForm1::Button2Click()
+{
+    WorkRunning = false;
+}
+
+void TForm1::Timer1Timer()
+{
+    ResultLabel->setText(QString::asprintf("Обработано файлов: %d", static_cast<int>(ProcessedCount.load())));
+    ResultLabel->adjustSize();
+}
+
+void TForm1::Button3Click()
+{
+    Log->clear();
+}
+
+void TForm1::Button4Click()
+{
+    Log->selectAll();
+    QString text = Log->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    QGuiApplication::clipboard()->setText(text);
+}
+
+bool TForm1::DoOneTlit(std::string sname, std::string& result)
+{
+    return ::DoOneTlit(sname, result, *runHost_);
+}
+
+void TForm1::AddToLog(std::string line)
+{
+    if (QThread::currentThread() == thread())
+        AppendLogLine(QString::fromStdString(line));
+    else
+        runHost_->AddToLog(std::move(line));
+}
+
+bool TForm1::DoOneFile(std::string entryName)
+{
+    return ::DoOneFile(entryName, RunPaths{SrcPath, DstPath}, MaxFNameLen, *runHost_);
+}
+
+std::string TForm1::WithTrailingBackslash(std::string path)
+{
+    return ::WithTrailingBackslash(std::move(path));
+}
+
+int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)
+{
+    return ApplicationMessageBox(text, caption, flags);
+}
+
+void TForm1::DetachRunHost()
+{
+    runHost_->Detach();
+}
+
+// A cursor of its own appends at the end, so an append costs the same however
+// long the log is. The first line of an empty log stands alone; any other
+// follows one line break, after whatever the user typed. The user's caret and
+// selection stay where they were, and a view that showed the end goes on
+// showing it.
+void TForm1::AppendLogLine(const QString& line)
+{
+    QTextDocument* const text = Log->document();
+    QScrollBar* const view = Log->verticalScrollBar();
+    const bool viewShowsEnd = view->value() == view->maximum();
+    const int viewTop = view->value();
+    const int userAnchor = Log->textCursor().anchor();
+    const int userPosition = Log->textCursor().position();
+
+    QTextCursor end(text);
+    end.movePosition(QTextCursor::End);
+    if (!text->isEmpty())
+        end.insertBlock();
+    end.insertText(line);
+
+    // A caret at the very end was carried along with the new text.
+    if (Log->textCursor().anchor() != userAnchor || Log->textCursor().position() != userPosition) {
+        QTextCursor user(text);
+        user.setPosition(userAnchor);
+        user.setPosition(userPosition, QTextCursor::KeepAnchor);
+        Log->setTextCursor(user);
+    }
+    view->setValue(viewShowsEnd ? view->maximum() : viewTop);
+}

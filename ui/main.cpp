@@ -1,0 +1,37 @@
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "copyrun/RunStart.h"
+#include "ui/KalvorinApplication.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// How long a pass still running at exit may take to end (it abandons the
+// copy in hand) before the process ends without it.
+constexpr std::chrono::seconds PassEndLimit{3};
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    KalvorinApplication application(argc, argv);
+    std::unique_ptr<TForm1> window;
+    try {
+        window = std::make_unique<TForm1>();
+        window->show();
+        KalvorinApplication::exec();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+
+    // Closing asks nothing: a pass still running must no longer reach the
+    // window, and ends with the process.
+    if (window)
+        window->DetachRunHost();
+    if (!EndPassForExit(PassEndLimit))
+        std::quick_exit(0);
+    return 0;
+}
