@@ -18,6 +18,11 @@ public:
 
 }  // namespace
 
+bool TargetWriter::MakeDirectory(const std::string& path)
+{
+    return ::MakeDirectory(path);
+}
+
 TargetWriter& DiskTarget()
 {
     static DiskTargetWriter writer;

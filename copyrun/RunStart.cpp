@@ -62,7 +62,7 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
             host->AddToLog("<error>Операция не выполнена: цель не существует.</error>");
             return false;
         }
-        if (!MakeDirectory(inputs.dstDir)) {
+        if (!options.target->MakeDirectory(inputs.dstDir)) {
             host->MessageBox("Не удалось создать целевой каталог!", ErrorCaption, Mb::IconError);
             host->AddToLog("<error>Операция не выполнена: цель не существует.");
             host->AddToLog("Не удалось создать целевой каталог.</error>");

@@ -20,6 +20,9 @@ public:
     // Copies without ever replacing an entry; true on success. On success,
     // `created` (when given) receives the identity of the new file.
     virtual bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) = 0;
+    // Creates the target directory itself (its last level only); by default
+    // for real.
+    virtual bool MakeDirectory(const std::string& path);
 };
 
 // The writer that copies for real.

@@ -1,0 +1,72 @@
+#!/bin/sh
+# Measures kalvorin-cli and the window against the usual tools, side by side,
+# on data sets built here (reproducible). Prints each median and the ratios.
+#   sh bench/run.sh [DATA_DIR]      (default bench/data; needs ~1.5 GiB)
+set -eu
+cd "$(dirname "$0")/.."
+data=${1:-bench/data}
+
+need=""
+for p in hyperfine detox icu-devtools python3 jq; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need="$need $p"
+done
+if [ -n "$need" ]; then
+    as_root=""; [ "$(id -u)" -eq 0 ] || as_root=sudo
+    $as_root apt-get update && DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y --no-install-recommends $need
+fi
+sh tools/install-deps.sh
+
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVORIN_BUILD_TESTS=OFF \
+    -DKALVORIN_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build-bench >/dev/null
+cli=$PWD/build-bench/cli/kalvorin-cli
+
+echo "Building data sets in $data ..."
+python3 bench/make_data.py "$data"
+out=$(mktemp -d "${TMPDIR:-/tmp}/kalvorin-bench-XXXXXX")
+trap 'rm -rf "$out"' EXIT
+target=$out/target
+
+# median NAME COMMAND...: the median seconds of several runs of a command.
+median() {
+    name=$1; shift
+    hyperfine --style none --export-json "$out/$name.json" "$@" >/dev/null 2>&1
+    jq -r '.results[0].median' "$out/$name.json"
+}
+fresh="rm -rf $target && mkdir $target"
+ratio() { echo "$1 $2" | awk '{ printf "%.2f", $1 / $2 }'; }
+
+echo
+echo "== Conversion of 1,000,000 names =="
+t_cli=$(median convert --runs 5 "$cli convert < $data/names.txt > /dev/null")
+t_uconv=$(median uconv --runs 3 "uconv -x 'Russian-Latin/BGN; Latin-ASCII; Lower' < $data/names.txt > /dev/null")
+t_iconv=$(median iconv --runs 5 "iconv -f utf-8 -t ascii//TRANSLIT < $data/names.txt > /dev/null")
+echo "kalvorin-cli convert   $t_cli s"
+echo "uconv                  $t_uconv s   (uconv / kalvorin = $(ratio "$t_uconv" "$t_cli"); goal >= 100)"
+echo "iconv //TRANSLIT       $t_iconv s   (iconv / kalvorin = $(ratio "$t_iconv" "$t_cli"); goal > 1)"
+
+echo
+echo "== Copy of 20,000 files of 4 KiB =="
+t_copy=$(median copy --runs 5 --prepare "$fresh" "$cli copy $data/files $target > /dev/null")
+t_cp=$(median cp --runs 5 --prepare "rm -rf $target" "cp -r $data/files $target")
+t_detox=$(median detox --runs 5 --prepare "rm -rf $target" "cp -r $data/files $target && detox -r $target")
+echo "kalvorin-cli copy      $t_copy s"
+echo "cp -r                  $t_cp s   (kalvorin / cp = $(ratio "$t_copy" "$t_cp"); goal <= 1.2)"
+echo "cp -r + detox -r       $t_detox s   (kalvorin / cp+detox = $(ratio "$t_copy" "$t_detox"))"
+
+echo
+echo "== Copy of one 1 GiB file =="
+t_big=$(median big --runs 3 --prepare "$fresh" "$cli copy $data/big $target > /dev/null")
+t_bigcp=$(median bigcp --runs 3 --prepare "$fresh" "cp $data/big/* $target/")
+echo "kalvorin-cli copy      $t_big s"
+echo "cp                     $t_bigcp s   (kalvorin / cp = $(ratio "$t_big" "$t_bigcp"); goal <= 1.05)"
+
+if [ -x build-bench/bench/window_run_bench ]; then
+    echo
+    echo "== Window run of the 20,000 files (offscreen) =="
+    rm -rf "$target" && mkdir "$target"
+    QT_QPA_PLATFORM=offscreen build-bench/bench/window_run_bench "$data/files" "$target" > "$out/window.txt"
+    cat "$out/window.txt"
+    t_win=$(sed -n 's/^run seconds: //p' "$out/window.txt")
+    echo "window / kalvorin-cli = $(ratio "$t_win" "$t_copy"); goal <= 1.5"
+fi

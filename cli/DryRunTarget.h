@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <unordered_set>
+
+#include "copyrun/TargetWriter.h"
+
+class LogSink;
+
+// A target that writes nothing: each copy is reported as a log line naming
+// the file the run would create, and that name counts as taken from then on.
+class DryRunTarget : public TargetWriter {
+public:
+    explicit DryRunTarget(LogSink& log) : log_(log) {}
+
+    bool NameTaken(const std::string& targetPath) override;
+    bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) override;
+    // Creates nothing: a missing target is one the run would create.
+    bool MakeDirectory(const std::string& path) override;
+
+private:
+    LogSink& log_;
+    std::unordered_set<std::string> taken_;
+};

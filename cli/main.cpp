@@ -1,0 +1,44 @@
+// kalvorin-cli: the name conversion and the copy run without a window, for
+// scripts, servers and scheduled jobs. Runs the same core as the window.
+
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/ConvertCommand.h"
+#include "cli/CopyCommand.h"
+
+namespace {
+
+constexpr int UsageExitCode = 64;  // EX_USAGE
+
+int Dispatch(const Request& request)
+{
+    return std::visit([](const auto& r) -> int {
+        using R = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<R, ShowHelp>) {
+            std::fputs(UsageText, stdout);
+            return 0;
+        } else if constexpr (std::is_same_v<R, ShowVersion>) {
+            std::puts("kalvorin-cli " KALVORIN_VERSION);
+            return 0;
+        } else if constexpr (std::is_same_v<R, UsageError>) {
+            std::fprintf(stderr, "kalvorin-cli: %s\n%s", r.message.c_str(), UsageText);
+            return UsageExitCode;
+        } else if constexpr (std::is_same_v<R, ConvertRequest>) {
+            return RunConvert(r.names);
+        } else {
+            return RunCopy(r);
+        }
+    }, request);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return Dispatch(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
+}
