@@ -25,6 +25,8 @@ bool TargetWriter::MakeDirectory(const std::string& path)
 
 TargetWriter& DiskTarget()
 {
-    static DiskTargetWriter writer;
-    return writer;
+    // Never destroyed: a worker that the exit did not wait for may still be
+    // copying through it.
+    static DiskTargetWriter* const writer = new DiskTargetWriter;
+    return *writer;
 }

@@ -5,52 +5,68 @@
 
 namespace {
 
-std::mutex controlMutex;
-std::condition_variable passEnded;
-bool claimed = false;
-int running = 0;
+struct Control {
+    std::mutex mutex;
+    std::condition_variable passEnded;
+    bool claimed = false;
+    int running = 0;
+};
+
+// Never destroyed: a detached worker may still be signalling its end while
+// the program exits.
+Control& TheControl()
+{
+    static Control* const control = new Control;
+    return *control;
+}
+
 std::atomic<bool> abandoned{false};
 
 }  // namespace
 
 bool ClaimPass()
 {
-    std::lock_guard lock(controlMutex);
-    if (claimed)
+    Control& c = TheControl();
+    std::lock_guard lock(c.mutex);
+    if (c.claimed)
         return false;
-    claimed = true;
+    c.claimed = true;
     abandoned = false;
     return true;
 }
 
 void ReleasePass()
 {
+    Control& c = TheControl();
     {
-        std::lock_guard lock(controlMutex);
-        claimed = false;
+        std::lock_guard lock(c.mutex);
+        c.claimed = false;
     }
-    passEnded.notify_all();
+    c.passEnded.notify_all();
 }
 
 bool PassClaimed()
 {
-    std::lock_guard lock(controlMutex);
-    return claimed;
+    Control& c = TheControl();
+    std::lock_guard lock(c.mutex);
+    return c.claimed;
 }
 
 RunningPass::RunningPass()
 {
-    std::lock_guard lock(controlMutex);
-    ++running;
+    Control& c = TheControl();
+    std::lock_guard lock(c.mutex);
+    ++c.running;
 }
 
 RunningPass::~RunningPass()
 {
+    Control& c = TheControl();
     {
-        std::lock_guard lock(controlMutex);
-        --running;
+        std::lock_guard lock(c.mutex);
+        --c.running;
     }
-    passEnded.notify_all();
+    c.passEnded.notify_all();
 }
 
 const std::atomic<bool>& CopiesAbandoned()
@@ -65,6 +81,7 @@ void AbandonCopies()
 
 bool WaitForPassesToEnd(std::chrono::milliseconds limit)
 {
-    std::unique_lock lock(controlMutex);
-    return passEnded.wait_for(lock, limit, [] { return !claimed && running == 0; });
+    Control& c = TheControl();
+    std::unique_lock lock(c.mutex);
+    return c.passEnded.wait_for(lock, limit, [&c] { return !c.claimed && c.running == 0; });
 }
