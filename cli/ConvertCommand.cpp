@@ -29,10 +29,15 @@ public:
 
     void Add(std::string_view name, StderrLog& log, bool& sawEmpty)
     {
-        if (DoOneTlit(name, converted_, log))
-            out_ += converted_;
-        else
-            sawEmpty = true;
+        // Converted straight into the output; only an empty name goes through
+        // DoOneTlit, for its error line.
+        if (name.empty()) {
+            std::string unused;
+            if (!DoOneTlit(name, unused, log))
+                sawEmpty = true;
+        } else {
+            AppendTransliteration(name, out_);
+        }
         out_ += '\n';
         if (out_.size() >= FlushSize)
             Flush();
@@ -55,7 +60,6 @@ public:
 private:
     static constexpr std::size_t FlushSize = 1 << 16;
     std::string out_;
-    std::string converted_;
 };
 
 // Feeds every line of standard input to `writer` without holding more than

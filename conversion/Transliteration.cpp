@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "conversion/LogSink.h"
 #include "conversion/TransliterationTable.h"
@@ -32,35 +33,34 @@ constexpr Output MakeOutput(std::string_view written)
 constexpr char32_t CyrillicFirst = 0x400;
 constexpr char32_t CyrillicEnd = 0x480;
 
-// The table above, lower-cased and laid out for direct lookup: ASCII by byte,
-// the Cyrillic block by offset; the few remaining rows are searched.
-struct LookupTables {
-    std::array<char, 128> ascii{};
-    std::array<Output, CyrillicEnd - CyrillicFirst> cyrillic{};
-};
+// The table above, lower-cased and laid out for direct lookup: entries 0 to
+// 127 are the ASCII characters, 128 to 255 the two-byte block U+0400 to
+// U+047F; the few remaining rows are searched.
+constexpr std::size_t CyrillicSlot = 128;
 
-constexpr LookupTables BuildLookupTables()
+constexpr std::array<Output, 256> BuildFastTable()
 {
-    LookupTables t;
-    t.ascii.fill(DefaultOutput[0]);
+    std::array<Output, 256> t;
+    t.fill(MakeOutput(DefaultOutput));
     for (const KeptRange& range : KeptAscii)
         for (char c = range.first; c <= range.last; ++c)
-            t.ascii[static_cast<unsigned char>(c)] = Lower(c);
-    t.cyrillic.fill(MakeOutput(DefaultOutput));
+            t[static_cast<unsigned char>(c)] = MakeOutput(std::string_view(&c, 1));
     for (const TransliterationRow& row : TransliterationRows)
         if (row.codePoint >= CyrillicFirst && row.codePoint < CyrillicEnd)
-            t.cyrillic[row.codePoint - CyrillicFirst] = MakeOutput(row.output);
+            t[CyrillicSlot + row.codePoint - CyrillicFirst] = MakeOutput(row.output);
     for (const DecomposedLetter& d : DecomposedLetters)
-        t.cyrillic[d.base - CyrillicFirst].takesMark = true;
+        t[CyrillicSlot + d.base - CyrillicFirst].takesMark = true;
     return t;
 }
 
-constexpr LookupTables Tables = BuildLookupTables();
+constexpr std::array<Output, 256> FastTable = BuildFastTable();
 
 Output LookUp(char32_t cp)
 {
+    if (cp < 0x80)
+        return FastTable[cp];
     if (cp >= CyrillicFirst && cp < CyrillicEnd)
-        return Tables.cyrillic[cp - CyrillicFirst];
+        return FastTable[CyrillicSlot + cp - CyrillicFirst];
     for (const TransliterationRow& row : TransliterationRows)
         if (row.codePoint == cp)
             return MakeOutput(row.output);
@@ -138,18 +138,20 @@ void AppendTransliteration(std::string_view name, std::string& out)
     const auto* p = reinterpret_cast<const unsigned char*>(name.data());
     const unsigned char* const end = p + name.size();
     while (p < end) {
-        if (*p < 0x80) {
-            *w++ = Tables.ascii[*p++];
-            continue;
-        }
-        // The Russian letters: two bytes, U+0400 to U+047F.
-        if ((*p & 0xFE) == 0xD0 && p + 1 < end && IsContinuation(p[1])) {
-            const Output& o = Tables.cyrillic[((p[0] & 0x01u) << 6) | (p[1] & 0x3Fu)];
-            if (!o.takesMark) {
-                for (std::size_t i = 0; i < MaxOutputSize; ++i)
-                    w[i] = o.text[i];
+        // ASCII and the Russian letters, by far the most common, go straight
+        // to the table; everything else is decoded first.
+        const unsigned b0 = p[0];
+        const unsigned b1 = p + 1 < end ? p[1] : 0;
+        const bool ascii = b0 < 0x80;
+        const bool cyrillic = (b0 & 0xFE) == 0xD0 && IsContinuation(static_cast<unsigned char>(b1));
+        if (ascii || cyrillic) {
+            const Output& o = FastTable[ascii ? b0 : CyrillicSlot + (((b0 & 0x01u) << 6) | (b1 & 0x3Fu))];
+            const unsigned char* const next = p + (ascii ? 1 : 2);
+            // Both combining marks that compose a letter begin with 0xCC.
+            if (!o.takesMark || next == end || *next != 0xCC) {
+                std::memcpy(w, o.text.data(), MaxOutputSize);
                 w += o.size;
-                p += 2;
+                p = next;
                 continue;
             }
         }
@@ -165,8 +167,7 @@ void AppendTransliteration(std::string_view name, std::string& out)
         cp = Compose(cp, p, static_cast<std::size_t>(end - p), markLen);
         p += markLen;
         const Output o = LookUp(cp);
-        for (std::size_t i = 0; i < MaxOutputSize; ++i)
-            w[i] = o.text[i];
+        std::memcpy(w, o.text.data(), MaxOutputSize);
         w += o.size;
     }
     out.resize(static_cast<std::size_t>(w - out.data()));
