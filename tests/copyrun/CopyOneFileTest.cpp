@@ -7,20 +7,13 @@
 
 #include "conversion/Transliteration.h"
 #include "copyrun/CopyOneFile.h"
+#include "support/DirectoryContents.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> Names(const fs::path& dir)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
-}
 
 class CopyOneFileTest : public ::testing::Test {
 protected:
@@ -103,7 +96,7 @@ TEST_F(CopyOneFileTest, NamesEachFileByTheNamingRules)
         EXPECT_TRUE(DoOneFile(c.entry, casePaths, c.maxFNameLen, caseLog));
 
         EXPECT_EQ(caseLog.lines(), std::vector<std::string>{}) << "a copy logs nothing";
-        EXPECT_EQ(Names(caseDst.path()), expectedNames);
+        EXPECT_EQ(EntryNames(caseDst.path()), expectedNames);
         if (fs::is_regular_file(caseDst / c.expected)) {
             EXPECT_EQ(ReadFile(caseDst / c.expected), content);
         }
@@ -156,7 +149,7 @@ TEST_F(CopyOneFileTest, EmptyBaseIsNotCopiedNorCounted)
     EXPECT_FALSE(DoOneFile(".htaccess", paths, 50, log));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{std::string(EmptyNameLine),
                                                      "<error>Ошибка транслитерации!</error>"}));
-    EXPECT_TRUE(Names(dst.path()).empty());
+    EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 
 // A million candidates: the plain name and 1 to 999999, the last included.
@@ -189,7 +182,7 @@ TEST_F(CopyOneFileTest, FailedCopyIsLoggedAndCounted)
                                "Не удалось скопировать файл!",
                                "</error>",
                            }));
-    EXPECT_TRUE(Names(dst.path()).empty());
+    EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 
 // When the chosen name appears between the test and the copy, the copy
@@ -213,7 +206,7 @@ TEST_F(CopyOneFileTest, NameTakenMeanwhileIsNotReplaced)
     NameAppearsAfterTheTest target;
     EXPECT_TRUE(DoOneFile("Фото.JPG", paths, 50, log, target));
     EXPECT_EQ(log.lines().size(), 5u);
-    EXPECT_EQ(Names(dst.path()), std::set<std::string>{"foto.jpg"});
+    EXPECT_EQ(EntryNames(dst.path()), std::set<std::string>{"foto.jpg"});
     EXPECT_EQ(ReadFile(dst / "foto.jpg"), "someone else's");
 }
 

@@ -1,13 +1,13 @@
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "copyrun/CopyWithoutOverwrite.h"
+#include "support/DirectoryContents.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -28,14 +28,6 @@ protected:
     bool Copy(const fs::path& source, const fs::path& target, FileId* created = nullptr)
     {
         return GetParam().copy(source.string(), target.string(), abandon, created);
-    }
-
-    std::set<std::string> TargetNames() const
-    {
-        std::set<std::string> names;
-        for (const fs::directory_entry& e : fs::directory_iterator(dst.path()))
-            names.insert(e.path().filename().string());
-        return names;
     }
 
     TempDir src;
@@ -124,14 +116,14 @@ TEST_P(CopyWithoutOverwriteTest, RefusesWhatIsNoRegularFile)
     for (const fs::path& source : {src / "fifo", src / "dir", src / "dangling", src / "missing",
                                    fs::path("/dev/zero")})
         EXPECT_FALSE(Copy(source, dst / "copy")) << source;
-    EXPECT_TRUE(TargetNames().empty());
+    EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 
 TEST_P(CopyWithoutOverwriteTest, FailsIntoAMissingDirectory)
 {
     WriteFile(src / "file", "x");
     EXPECT_FALSE(Copy(src / "file", dst / "missing" / "file"));
-    EXPECT_TRUE(TargetNames().empty());
+    EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 
 // An exit during a copy leaves no file under its name, partial or not.
@@ -140,7 +132,7 @@ TEST_P(CopyWithoutOverwriteTest, AbandonedCopyLeavesNothing)
     WriteFile(src / "file", std::string(1 << 20, 'z'));
     abandon = true;
     EXPECT_FALSE(Copy(src / "file", dst / "file"));
-    EXPECT_TRUE(TargetNames().empty());
+    EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CopyWithoutOverwriteTest,

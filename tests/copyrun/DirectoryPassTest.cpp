@@ -11,6 +11,7 @@
 
 #include "copyrun/DirectoryPass.h"
 #include "copyrun/RunState.h"
+#include "support/DirectoryContents.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -35,14 +36,6 @@ std::vector<std::string> FailedCopyBlock(const std::string& source, const std::s
 {
     return {"<error>", "Исходное имя файла: " + source, "Имя файла назначения: " + target,
             "Не удалось скопировать файл!", "</error>"};
-}
-
-std::map<std::string, std::string> FilesIn(const fs::path& dir)
-{
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir))
-        files[e.path().filename().string()] = e.is_regular_file() ? ReadFile(e.path()) : "<not a file>";
-    return files;
 }
 
 // The lines of a pass without their order, for sources whose entries come
@@ -98,7 +91,7 @@ TEST_F(DirectoryPassTest, SourceWithOnlyDotAndDotDot)
     EXPECT_EQ(Unordered(LinesOfAClosedPass()), Unordered({DirectoryLine("."), DirectoryLine("..")}));
     EXPECT_EQ(ProcessedCount, 0);
     EXPECT_FALSE(WorkRunning);
-    EXPECT_TRUE(FilesIn(dst.path()).empty());
+    EXPECT_TRUE(FileContents(dst.path()).empty());
 }
 
 TEST_F(DirectoryPassTest, CopiesFilesAndSkipsHiddenEntriesAndDirectories)
@@ -125,7 +118,7 @@ TEST_F(DirectoryPassTest, CopiesFilesAndSkipsHiddenEntriesAndDirectories)
     ASSERT_NE(hidden + 1, lines.end());
     EXPECT_EQ(*(hidden + 1), DirectoryLine(".hidden-dir"));
 
-    EXPECT_EQ(FilesIn(dst.path()), (std::map<std::string, std::string>{{"foto.jpg", "photo"}, {"readme", "read me"}}));
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"foto.jpg", "photo"}, {"readme", "read me"}}));
     EXPECT_EQ(ProcessedCount, 2);
 }
 
@@ -165,7 +158,7 @@ TEST_F(DirectoryPassTest, StopDuringTheFirstFileEndsThePassAfterIt)
     RunPass(target);
 
     EXPECT_EQ(target.copies, 1);
-    const std::map<std::string, std::string> copied = FilesIn(dst.path());
+    const std::map<std::string, std::string> copied = FileContents(dst.path());
     ASSERT_EQ(copied.size(), 1u) << "the copy in hand completes, no further entry is read";
     EXPECT_EQ(copied.begin()->second, "content " + copied.begin()->first.substr(4));
     EXPECT_EQ(ProcessedCount, 1);
@@ -205,7 +198,7 @@ TEST_F(DirectoryPassTest, UnreadableFileIsLoggedCountedAndSkipped)
         if (line != DirectoryLine(".") && line != DirectoryLine(".."))
             lines.push_back(line);
     EXPECT_EQ(lines, FailedCopyBlock(src.slashed() + "Секрет.txt", dst.slashed() + "sekret.txt"));
-    EXPECT_EQ(FilesIn(dst.path()), (std::map<std::string, std::string>{{"open.txt", "open"}}));
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"open.txt", "open"}}));
     EXPECT_EQ(SnapshotTree(src.path()), before);
 }
 
@@ -214,7 +207,7 @@ TEST_F(DirectoryPassTest, ReadOnlyFileIsCopied)
     WriteFile(src / "Только чтение.txt", "read only");
     ASSERT_EQ(chmod((src / "Только чтение.txt").c_str(), 0444), 0);
     RunPass();
-    EXPECT_EQ(FilesIn(dst.path()), (std::map<std::string, std::string>{{"tolqko_chtenie.txt", "read only"}}));
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"tolqko_chtenie.txt", "read only"}}));
     EXPECT_EQ(fs::status(dst / "tolqko_chtenie.txt").permissions(), fs::perms(0444));
     EXPECT_EQ(ProcessedCount, 1);
 }
@@ -229,7 +222,7 @@ TEST_F(DirectoryPassTest, FifoInTheSourceFailsWithoutBlocking)
     std::vector<std::string> lines = LinesOfAClosedPass();
     std::erase_if(lines, [](const std::string& l) { return l == DirectoryLine(".") || l == DirectoryLine(".."); });
     EXPECT_EQ(lines, FailedCopyBlock(src.slashed() + "Канал", dst.slashed() + "kanal"));
-    EXPECT_EQ(FilesIn(dst.path()), (std::map<std::string, std::string>{{"after.txt", "after"}}));
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"after.txt", "after"}}));
     EXPECT_EQ(ProcessedCount, 2);
 }
 
@@ -259,7 +252,7 @@ TEST_F(DirectoryPassTest, LaterPassesTakeTheNextNumbers)
     for (int pass = 0; pass < 3; ++pass)
         RunPass();
 
-    const std::map<std::string, std::string> copied = FilesIn(dst.path());
+    const std::map<std::string, std::string> copied = FileContents(dst.path());
     std::set<std::string> names;
     std::multiset<std::string> contents;
     for (const auto& [name, content] : copied) {
@@ -293,7 +286,7 @@ TEST_F(DirectoryPassTest, SourceAsTargetCopiesEachOriginalOnce)
 
     EXPECT_EQ(Unordered(LinesOfAClosedPass()), Unordered({DirectoryLine("."), DirectoryLine("..")}));
     EXPECT_EQ(ProcessedCount, 2 * Pairs);
-    EXPECT_EQ(FilesIn(src.path()), expected);
+    EXPECT_EQ(FileContents(src.path()), expected);
 }
 
 // The same directory reached by another spelling of its path is still the
@@ -308,7 +301,7 @@ TEST_F(DirectoryPassTest, SourceAsTargetThroughALink)
     EXPECT_EQ(CopyThreadFunc(host, paths, DiskTarget()), 0);
 
     EXPECT_EQ(ProcessedCount, Files);
-    EXPECT_EQ(FilesIn(src.path()).size(), 2u * Files);
+    EXPECT_EQ(FileContents(src.path()).size(), 2u * Files);
     for (int i = 0; i < Files; ++i)
         EXPECT_EQ(ReadFile(src / ("1f" + std::to_string(i))), std::to_string(i));
 }
