@@ -1,0 +1,90 @@
+// A whole run from the window: the time from the start button to the closing
+// line, and how late the progress display's ticks came meanwhile.
+//   window_run_bench SOURCE TARGET
+
+#include <algorithm>
+#include <cstdio>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "copyrun/RunState.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// Calls `onEnabled` when the watched button becomes enabled again.
+class EnabledWatcher : public QObject {
+public:
+    explicit EnabledWatcher(std::function<void()> onEnabled) : onEnabled_(std::move(onEnabled)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            auto* button = static_cast<QPushButton*>(watched);
+            if (!button->isEnabled())
+                sawDisabled_ = true;
+            else if (sawDisabled_)
+                onEnabled_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> onEnabled_;
+    bool sawDisabled_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: window_run_bench SOURCE TARGET\n");
+        return 64;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TForm1 form;
+    form.show();
+    form.SrcDir->setText(QString::fromLocal8Bit(argv[1]));
+    form.DstDir->setText(QString::fromLocal8Bit(argv[2]));
+
+    // Every tick is timed from the one before it; those that end during the
+    // run count.
+    QElapsedTimer clock, sinceTick;
+    sinceTick.start();
+    qint64 runMs = 0, worstLateMs = 0;
+    int ticksInRun = 0;
+    QObject::connect(form.Timer1, &QTimer::timeout, [&] {
+        const qint64 interval = sinceTick.restart();
+        if (!clock.isValid() || runMs != 0)
+            return;
+        ++ticksInRun;
+        worstLateMs = std::max(worstLateMs, interval - form.Timer1->interval());
+    });
+    EnabledWatcher watcher([&] {
+        // The closing line was queued right behind this change; let it land.
+        QTimer::singleShot(0, [&] {
+            runMs = clock.elapsed();
+            app.quit();
+        });
+    });
+    form.StartBtn->installEventFilter(&watcher);
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        form.StartBtnClick();
+    });
+    app.exec();
+
+    std::printf("run seconds: %.3f\n", static_cast<double>(runMs) / 1000.0);
+    std::printf("files counted: %d\n", static_cast<int>(ProcessedCount.load()));
+    std::printf("progress ticks during the run: %d\n", ticksInRun);
+    std::printf("worst progress tick delay ms: %lld\n", static_cast<long long>(worstLateMs));
+    return 0;
+}
