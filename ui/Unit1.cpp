@@ -26,8 +26,10 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The form is laid out for text 11 pixels high; the desktop's sans-serif
-// family at that size keeps every caption inside its control.
+// The form is laid out for text 11 pixels high and about as narrow as a
+// semi-condensed face: the desktop's sans-serif family at that height and
+// width keeps every caption inside its place (a label of normal width would
+// run into the box beside it).
 QFont FormFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -41,28 +43,37 @@ QFont PathFont()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(13);
+    font.setStretch(QFont::Unstretched);
     return font;
 }
 
-// A label sizes itself to its caption.
-QLabel* MakeLabel(QWidget* parent, const char* caption, int left, int top)
+// Every component carries its name from the form, as its object name.
+template <class Component>
+Component* Named(Component* component, const char* name)
 {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    component->setObjectName(QLatin1String(name));
+    return component;
+}
+
+// A label sizes itself to its caption.
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top)
+{
+    auto* label = Named(new QLabel(QString::fromUtf8(caption), parent), name);
     label->move(left, top);
     label->adjustSize();
     return label;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const QRect& geometry, const char* text = "")
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry, const char* text = "")
 {
-    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
+    auto* edit = Named(new QLineEdit(QString::fromUtf8(text), parent), name);
     edit->setGeometry(geometry);
     return edit;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* caption, const QRect& geometry)
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
 {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    auto* button = Named(new QPushButton(QString::fromUtf8(caption), parent), name);
     button->setGeometry(geometry);
     return button;
 }
@@ -85,17 +96,17 @@ TForm1::TForm1()
 
     // The client area never changes size, so the controls held to the left
     // and bottom edges (the log and the converter test) never move.
-    Label1 = MakeLabel(this, "Откуда (каталог):", 8, 8);
-    Label2 = MakeLabel(this, "Куда (каталог):", 8, 40);
-    ResultLabel = MakeLabel(this, "Результаты см. здесь", 216, 120);
-    Label3 = MakeLabel(this, "Лог:", 40, 240);
+    Label1 = MakeLabel(this, "Label1", "Откуда (каталог):", 8, 8);
+    Label2 = MakeLabel(this, "Label2", "Куда (каталог):", 8, 40);
+    ResultLabel = MakeLabel(this, "ResultLabel", "Результаты см. здесь", 216, 120);
+    Label3 = MakeLabel(this, "Label3", "Лог:", 40, 240);
     // Right-aligned: sized to its caption, it keeps its right edge.
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label3->move(40 + 22 - Label3->width(), 240);
-    Label4 = MakeLabel(this, "Максимальная длина имён файлов-результатов (не учитывая расширение):", 8, 72);
-    Label5 = MakeLabel(this, "символов", 80, 96);
+    Label4 = MakeLabel(this, "Label4", "Максимальная длина имён файлов-результатов (не учитывая расширение):", 8, 72);
+    Label5 = MakeLabel(this, "Label5", "символов", 80, 96);
 
-    Log = new QPlainTextEdit(this);
+    Log = Named(new QPlainTextEdit(this), "Log");
     Log->setGeometry(96, 232, 585, 161);
     Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -105,25 +116,30 @@ TForm1::TForm1()
     // run away, and a long run must not pile up undo steps.
     Log->setUndoRedoEnabled(false);
 
-    GroupBox1 = new QGroupBox(QString::fromUtf8("Тесты преобразователя"), this);
+    GroupBox1 = Named(new QGroupBox(QString::fromUtf8("Тесты преобразователя"), this), "GroupBox1");
     GroupBox1->setGeometry(8, 400, 673, 49);
+    // The caption sits on the frame's top line, as the form places its
+    // controls; a caption above the frame would cut through the edit box.
     GroupBox1->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
                                             "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px; }"));
-    TestFilename = MakeEdit(GroupBox1, {8, 16, 185, 21});
-    Button1 = MakeButton(GroupBox1, "Преобр.", {200, 16, 73, 25});
+    TestFilename = MakeEdit(GroupBox1, "TestFilename", {8, 16, 185, 21});
+    Button1 = MakeButton(GroupBox1, "Button1", "Преобр.", {200, 16, 73, 25});
+    // Below a style sheet the window's font no longer passes down by itself.
+    TestFilename->setFont(font());
+    Button1->setFont(font());
 
-    SrcDir = MakeEdit(this, {104, 8, 561, 24});
+    SrcDir = MakeEdit(this, "SrcDir", {104, 8, 561, 24});
     SrcDir->setFont(PathFont());
-    DstDir = MakeEdit(this, {104, 40, 561, 24});
+    DstDir = MakeEdit(this, "DstDir", {104, 40, 561, 24});
     DstDir->setFont(PathFont());
-    StartBtn = MakeButton(this, "Вперёд! >>", {8, 120, 97, 57});
-    Button2 = MakeButton(this, "!!! СТОП !!!", {112, 120, 97, 57});
+    StartBtn = MakeButton(this, "StartBtn", "Вперёд! >>", {8, 120, 97, 57});
+    Button2 = MakeButton(this, "Button2", "!!! СТОП !!!", {112, 120, 97, 57});
     Button2->setEnabled(false);
-    Button3 = MakeButton(this, "Очистить", {8, 264, 75, 25});
-    Button4 = MakeButton(this, "Копировать", {8, 304, 75, 25});
-    MaxFNameEdit = MakeEdit(this, {8, 88, 65, 21}, "50");
+    Button3 = MakeButton(this, "Button3", "Очистить", {8, 264, 75, 25});
+    Button4 = MakeButton(this, "Button4", "Копировать", {8, 304, 75, 25});
+    MaxFNameEdit = MakeEdit(this, "MaxFNameEdit", {8, 88, 65, 21}, "50");
 
-    Timer1 = new QTimer(this);
+    Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -199,10 +215,13 @@ bool TForm1::DoOneTlit(std::string sname, std::string& result)
 
 void TForm1::AddToLog(std::string line)
 {
-    if (QThread::currentThread() == thread())
-        AppendLogLine(QString::fromStdString(line));
-    else
+    if (QThread::currentThread() != thread()) {
         runHost_->AddToLog(std::move(line));
+        return;
+    }
+    // Lines that other threads asked for earlier come first.
+    runHost_->ApplyQueuedChanges();
+    AppendLogLine(QString::fromStdString(line));
 }
 
 bool TForm1::DoOneFile(std::string entryName)

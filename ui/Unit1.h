@@ -84,6 +84,11 @@ public:
     void DetachRunHost();
 
 private:
+    // Lines and button changes that a worker queued reach the window through
+    // its run host, which appends with AppendLogLine.
+    friend class WindowRunHost;
+
+    // The append itself, on the window's thread.
     void AppendLogLine(const QString& line);
 
     // What the core sees of the window.

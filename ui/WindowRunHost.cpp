@@ -19,33 +19,55 @@ bool WindowRunHost::OnWindowThread() const
     return QThread::currentThread() == windowThread_;
 }
 
-template <class Change>
-void WindowRunHost::OnWindow(Change change)
+void WindowRunHost::Queue(Change change)
 {
-    if (OnWindowThread()) {
-        if (window_)
-            change(*window_);
-        return;
-    }
-    // Queued under the lock, so that Detach cannot slip in between the test
-    // and the queueing; events queued for the window go with it.
     std::lock_guard lock(mutex_);
     if (!window_)
         return;
-    QMetaObject::invokeMethod(
-        window_, [window = window_, change = std::move(change)] { change(*window); }, Qt::QueuedConnection);
+    queuedChanges_.push_back(std::move(change));
+    // Under the lock, so that Detach cannot slip in between the test and the
+    // posting; an event posted to the window goes with the window.
+    QMetaObject::invokeMethod(window_, [this] { ApplyQueuedChanges(); }, Qt::QueuedConnection);
+}
+
+void WindowRunHost::ApplyQueuedChanges()
+{
+    for (;;) {
+        Change change;
+        {
+            std::lock_guard lock(mutex_);
+            if (!window_ || queuedChanges_.empty())
+                return;
+            change = std::move(queuedChanges_.front());
+            queuedChanges_.pop_front();
+        }
+        change(*window_);
+    }
 }
 
 void WindowRunHost::AddToLog(std::string line)
 {
-    OnWindow([line = std::move(line)](TForm1& window) { window.AddToLog(line); });
+    if (OnWindowThread()) {
+        if (window_)
+            window_->AddToLog(std::move(line));
+        return;
+    }
+    Queue([line = QString::fromStdString(line)](TForm1& window) { window.AppendLogLine(line); });
 }
 
 void WindowRunHost::SetButtonEnabled(RunButton button, bool enabled)
 {
-    OnWindow([button, enabled](TForm1& window) {
+    auto change = [button, enabled](TForm1& window) {
         (button == RunButton::Start ? window.StartBtn : window.Button2)->setEnabled(enabled);
-    });
+    };
+    if (!OnWindowThread()) {
+        Queue(change);
+        return;
+    }
+    if (window_) {
+        ApplyQueuedChanges();
+        change(*window_);
+    }
 }
 
 int WindowRunHost::MessageBox(std::string text, std::string caption, int flags)
@@ -61,16 +83,26 @@ int WindowRunHost::MessageBox(std::string text, std::string caption, int flags)
         auto waiting = std::make_shared<std::promise<int>>();
         answer = waiting->get_future();
         waitingAnswers_.push_back(waiting);
-        // The window owns this host, so the host outlives every call queued
-        // for the window.
+        // The window owns this host, so the host outlives every event posted
+        // to the window.
         QMetaObject::invokeMethod(
             window_,
-            [this, window = window_, waiting, text = std::move(text), caption = std::move(caption), flags] {
-                Answer(waiting, window->MessageBox(text, caption, flags));
+            [this, waiting, text = std::move(text), caption = std::move(caption), flags] {
+                // What the worker asked for before the box comes before it;
+                // a box that Detach has answered already is not shown.
+                ApplyQueuedChanges();
+                if (StillWaiting(waiting))
+                    Answer(waiting, window_->MessageBox(text, caption, flags));
             },
             Qt::QueuedConnection);
     }
     return answer.get();
+}
+
+bool WindowRunHost::StillWaiting(const std::shared_ptr<std::promise<int>>& waiting)
+{
+    std::lock_guard lock(mutex_);
+    return std::find(waitingAnswers_.begin(), waitingAnswers_.end(), waiting) != waitingAnswers_.end();
 }
 
 void WindowRunHost::Answer(const std::shared_ptr<std::promise<int>>& waiting, int pressed)
@@ -87,6 +119,7 @@ void WindowRunHost::Detach()
 {
     std::lock_guard lock(mutex_);
     window_ = nullptr;
+    queuedChanges_.clear();
     for (const auto& waiting : waitingAnswers_)
         waiting->set_value(Id::No);
     waitingAnswers_.clear();

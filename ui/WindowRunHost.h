@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -12,11 +14,12 @@ class QThread;
 class TForm1;
 
 // The window as a pass's worker reaches it. A call made on the window's own
-// thread acts at once. A call from another thread is queued to the window's
-// thread, after every call queued before it, and never waits; only
-// MessageBox waits, for the button pressed. Once detached (the window is
-// going), every call is dropped and MessageBox answers Id::No, so a worker
-// never touches a dying window and never waits for it.
+// thread acts at once. A call from another thread is queued for the window's
+// thread and never waits; only MessageBox waits, for the button pressed.
+// Queued changes are carried out in the order they were asked for, also
+// against lines that the window's thread writes meanwhile. Once detached
+// (the window is going), every call is dropped and MessageBox answers
+// Id::No, so a worker never touches a dying window and never waits for it.
 class WindowRunHost : public RunHost {
 public:
     explicit WindowRunHost(TForm1& window);
@@ -25,15 +28,19 @@ public:
     void SetButtonEnabled(RunButton button, bool enabled) override;
     int MessageBox(std::string text, std::string caption, int flags) override;
 
-    // Drops every later call and answers No to every box still waited for.
-    // On the window's thread, before the window is destroyed.
+    // Carries out, on the window's thread, every change queued so far.
+    void ApplyQueuedChanges();
+
+    // Drops every queued and later call and answers No to every box still
+    // waited for. On the window's thread, before the window is destroyed.
     void Detach();
 
 private:
+    using Change = std::function<void(TForm1&)>;
+
     bool OnWindowThread() const;
-    // Carries `change` out on the window, on the window's thread.
-    template <class Change>
-    void OnWindow(Change change);
+    void Queue(Change change);
+    bool StillWaiting(const std::shared_ptr<std::promise<int>>& waiting);
     // Hands the button pressed to the worker waiting for it, unless Detach
     // has answered it already.
     void Answer(const std::shared_ptr<std::promise<int>>& waiting, int pressed);
@@ -41,5 +48,6 @@ private:
     QThread* const windowThread_;
     std::mutex mutex_;
     TForm1* window_;  // null once detached; only the window's thread changes it
+    std::deque<Change> queuedChanges_;
     std::vector<std::shared_ptr<std::promise<int>>> waitingAnswers_;
 };

@@ -1,0 +1,193 @@
+// The log pane: the append rule with the user's own typing, the caret and
+// the view left to the user, clear and copy, and lines from another thread.
+
+#include <string>
+#include <thread>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextCursor>
+
+#include "support/AnsweredBoxes.h"
+#include "support/LogLines.h"
+#include "support/Typing.h"
+#include "support/WindowTestCase.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// A step of a case: "add:<line>" appends through AddToLog, "type:<text>"
+// is typed by the user at the end of the log ("\n" presses Enter),
+// "clear" presses the clear button.
+void RunStep(TForm1& window, const QString& step)
+{
+    if (step.startsWith(QLatin1String("add:"))) {
+        window.AddToLog(step.mid(4).toStdString());
+    } else if (step.startsWith(QLatin1String("type:"))) {
+        window.Log->moveCursor(QTextCursor::End);
+        for (const QChar c : step.mid(5)) {
+            if (c == QLatin1Char('\n'))
+                QTest::keyClick(window.Log, Qt::Key_Return);
+            else
+                TypeText(window.Log, QString(c));
+        }
+    } else if (step == QLatin1String("clear")) {
+        QTest::mouseClick(window.Button3, Qt::LeftButton);
+    } else {
+        QFAIL(qPrintable("unknown step " + step));
+    }
+}
+
+}  // namespace
+
+class LogPaneTest : public WindowTestCase {
+    Q_OBJECT
+
+private slots:
+    void appendRule_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first line stands alone") << QStringList{"add:a"} << "a";
+        QTest::newRow("second line after one break") << QStringList{"add:a", "add:b"} << "a\nb";
+        QTest::newRow("after clear, no break before") << QStringList{"add:a", "clear", "add:b"} << "b";
+        QTest::newRow("user's typing kept, line after it") << QStringList{"type:note", "add:a"} << "note\na";
+        QTest::newRow("user's line break gives an empty line")
+            << QStringList{"add:a", "type:\n", "add:b"} << "a\n\nb";
+        QTest::newRow("empty line into an empty log leaves it empty")
+            << QStringList{"add:", "add:b"} << "b";
+        QTest::newRow("empty line between two") << QStringList{"add:a", "add:", "add:b"} << "a\n\nb";
+        QTest::newRow("user types after a line") << QStringList{"add:a", "type: more", "add:b"} << "a more\nb";
+    }
+
+    void appendRule()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, text);
+        for (const QString& step : steps)
+            RunStep(*window, step);
+        QCOMPARE(window->Log->toPlainText(), text);
+    }
+
+    // The append acts at the end; where the user's caret and selection stand
+    // is the user's business.
+    void caretAndSelectionStay_data()
+    {
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("position");
+        QTest::newRow("selection inside") << 2 << 5;
+        QTest::newRow("selection up to the end") << 0 << 7;
+        QTest::newRow("caret at the end") << 7 << 7;
+        QTest::newRow("caret at the start") << 0 << 0;
+    }
+
+    void caretAndSelectionStay()
+    {
+        QFETCH(int, anchor);
+        QFETCH(int, position);
+
+        window->AddToLog("abc");
+        window->AddToLog("def");
+        QTextCursor user(window->Log->document());
+        user.setPosition(anchor);
+        user.setPosition(position, QTextCursor::KeepAnchor);
+        window->Log->setTextCursor(user);
+
+        window->AddToLog("ghi");
+        QCOMPARE(window->Log->textCursor().anchor(), anchor);
+        QCOMPARE(window->Log->textCursor().position(), position);
+        QCOMPARE(LogLines(*window), (QStringList{"abc", "def", "ghi"}));
+    }
+
+    void viewFollowsTheEndOnlyWhenItShowedIt()
+    {
+        QScrollBar* view = window->Log->verticalScrollBar();
+        for (int i = 0; i < 200; ++i)
+            window->AddToLog("line " + std::to_string(i));
+        QVERIFY(view->maximum() > 0);
+        QCOMPARE(view->value(), view->maximum());
+
+        view->setValue(3);
+        window->AddToLog("one more");
+        QCOMPARE(view->value(), 3);
+    }
+
+    void clearEmptiesTheLog()
+    {
+        window->AddToLog("a");
+        RunStep(*window, QStringLiteral("type:typed"));
+        QTest::mouseClick(window->Button3, Qt::LeftButton);
+        QCOMPARE(window->Log->toPlainText(), QString());
+        QCOMPARE(boxes->shown(), QStringList());
+    }
+
+    void copyPutsTheWholeTextOnTheClipboard_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("lines joined by CR LF") << QStringList{"add:a", "add:b", "add:c"} << "a\r\nb\r\nc";
+        QTest::newRow("empty line kept") << QStringList{"add:a", "add:", "add:b"} << "a\r\n\r\nb";
+        QTest::newRow("user's typing included") << QStringList{"add:a", "type:\nnote"} << "a\r\nnote";
+        QTest::newRow("no-break space kept as it is") << QStringList{"add:a\u00a0b"} << "a\u00a0b";
+        QTest::newRow("empty log") << QStringList{} << "";
+    }
+
+    void copyPutsTheWholeTextOnTheClipboard()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, clipboard);
+        for (const QString& step : steps)
+            RunStep(*window, step);
+        // A part selected by the user does not limit the copy.
+        QTextCursor part(window->Log->document());
+        part.setPosition(window->Log->document()->characterCount() > 2 ? 1 : 0);
+        window->Log->setTextCursor(part);
+
+        QTest::mouseClick(window->Button4, Qt::LeftButton);
+
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        const QTextCursor selection = window->Log->textCursor();
+        QCOMPARE(selection.selectionStart(), 0);
+        QCOMPARE(selection.selectionEnd(), window->Log->document()->characterCount() - 1);
+        QCOMPARE(boxes->shown(), QStringList());
+    }
+
+    void linesFromAnotherThreadArriveInOrder()
+    {
+        constexpr int Count = 2000;
+        window->AddToLog("before");
+        std::thread worker([&] {
+            for (int i = 0; i < Count; ++i)
+                Form1->AddToLog("worker " + std::to_string(i));
+        });
+        worker.join();
+        // Handed over, not appended on the worker's thread.
+        QCOMPARE(LogLines(*window), QStringList{"before"});
+
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).size(), Count + 1, 30000);
+        QStringList expected{"before"};
+        for (int i = 0; i < Count; ++i)
+            expected << QStringLiteral("worker %1").arg(i);
+        QCOMPARE(LogLines(*window), expected);
+    }
+
+    // A line written on the window's thread while another thread's line is
+    // still on its way lands after it: lines keep the order they arose in.
+    void windowLineKeepsItsPlaceAmongOtherThreadsLines()
+    {
+        std::thread worker([] { Form1->AddToLog("worker 1"); });
+        worker.join();
+        window->AddToLog("window");
+        std::thread later([] { Form1->AddToLog("worker 2"); });
+        later.join();
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).size(), 3, 30000);
+        QCOMPARE(LogLines(*window), (QStringList{"worker 1", "window", "worker 2"}));
+    }
+};
+
+QTEST_MAIN(LogPaneTest)
+#include "LogPaneTest.moc"

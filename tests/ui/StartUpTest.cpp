@@ -1,0 +1,82 @@
+// The application object: its name, version, description and icon, and the
+// guard that shows an exception escaping a handler while the window stays.
+
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "support/AnsweredBoxes.h"
+#include "support/LogLines.h"
+#include "ui/KalvorinApplication.h"
+#include "ui/Unit1.h"
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { boxes = std::make_unique<AnsweredBoxes>(); }
+    void cleanup() { boxes.reset(); }
+
+    void applicationIdentity()
+    {
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Kalvorin"));
+        QCOMPARE(QApplication::applicationVersion(), QStringLiteral("0.1.0.22"));
+        QCOMPARE(qApp->property(ApplicationDescriptionProperty).toString(),
+                 QStringLiteral("Преобразователь имён файлов в приемлемые для WWW"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("kalvorin"));
+    }
+
+    void iconOf16By16PixelsIn16Colours()
+    {
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+        const QImage image = icon.pixmap(QSize(16, 16)).toImage();
+        QCOMPARE(image.size(), QSize(16, 16));
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size()) + " colours"));
+
+        const TForm1 window;
+        QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
+    }
+
+    void exceptionFromAHandlerIsShownAndTheWindowStays()
+    {
+        TForm1 window;
+        window.show();
+        QTimer::singleShot(0, &window, [] { throw std::runtime_error("Нет свободных таймеров"); });
+
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->shown(), QStringList{BoxText("Нет свободных таймеров", "Kalvorin", 0x10)},
+                                  10000);
+        QVERIFY(window.isVisible());
+        // The window goes on working.
+        window.TestFilename->setText(QStringLiteral("Щука"));
+        QTest::mouseClick(window.Button1, Qt::LeftButton);
+        QCOMPARE(LogLines(window), QStringList{"shchuka"});
+    }
+
+private:
+    std::unique_ptr<AnsweredBoxes> boxes;
+};
+
+// QTEST_MAIN would make a plain QApplication; what is tested here is the
+// program's own application object.
+int main(int argc, char* argv[])
+{
+    KalvorinApplication application(argc, argv);
+    StartUpTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StartUpTest.moc"

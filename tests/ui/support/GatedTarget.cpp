@@ -1,0 +1,32 @@
+#include "support/GatedTarget.h"
+
+#include <chrono>
+
+bool GatedTarget::NameTaken(const std::string& targetPath)
+{
+    return DiskTarget().NameTaken(targetPath);
+}
+
+bool GatedTarget::Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created)
+{
+    {
+        std::unique_lock lock(mutex_);
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+    }
+    return DiskTarget().Copy(sourcePath, targetPath, created);
+}
+
+bool GatedTarget::WaitUntilHeld(int seconds)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(seconds), [this] { return held_; });
+}
+
+void GatedTarget::Open()
+{
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+}

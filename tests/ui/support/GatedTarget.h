@@ -1,0 +1,25 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+#include "copyrun/TargetWriter.h"
+
+// Copies for real, but holds every copy at its start until the test opens
+// the gate, so that a test can act while a pass is in the middle of a file.
+class GatedTarget : public TargetWriter {
+public:
+    bool NameTaken(const std::string& targetPath) override;
+    bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) override;
+
+    // Waits until a copy is held at the gate; false after `seconds` without.
+    bool WaitUntilHeld(int seconds);
+    // Lets every held and later copy through.
+    void Open();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool open_ = false;
+};

@@ -1,0 +1,11 @@
+#include "support/LogLines.h"
+
+#include <QPlainTextEdit>
+
+#include "ui/Unit1.h"
+
+QStringList LogLines(const TForm1& window)
+{
+    const QString text = window.Log->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
