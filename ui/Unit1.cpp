@@ -120,8 +120,9 @@ TForm1::TForm1()
     GroupBox1->setGeometry(8, 400, 673, 49);
     // The caption sits on the frame's top line, as the form places its
     // controls; a caption above the frame would cut through the edit box.
-    GroupBox1->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-                                            "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px; }"));
+    GroupBox1->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px; }"));
     TestFilename = MakeEdit(GroupBox1, "TestFilename", {8, 16, 185, 21});
     Button1 = MakeButton(GroupBox1, "Button1", "Преобр.", {200, 16, 73, 25});
     // Below a style sheet the window's font no longer passes down by itself.
