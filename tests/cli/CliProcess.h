@@ -3,11 +3,7 @@
 #include <string>
 #include <vector>
 
-struct ProcessResult {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
+#include "support/ChildProcess.h"
 
 // Runs kalvorin-cli with `args`, feeding `input` to its standard input, and
 // collects everything it writes.

@@ -9,30 +9,18 @@
 
 #include "cli/CliProcess.h"
 #include "conversion/Transliteration.h"
+#include "support/PassLines.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1)
-        lines.push_back(text.substr(start, lf - start));
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
-}
-
 std::vector<std::string> Header(const std::string& src, const std::string& dst)
 {
     return {"<begin>Подготовка...</begin>", "<work>", "---Операция стартовала---",
             "Каталог-источник: " + src, "Каталог-приемник: " + dst, "</work>"};
 }
-
-const std::string ClosingLine = "<end>---Обработка завершена.---</end>";
 
 // The lines of a pass between its header and its closing line, in an order
 // that does not depend on the file system's listing order.
@@ -136,7 +124,7 @@ TEST_F(CliCopy, WholeRunLogsTheWindowsLinesAndCopies)
 
     const ProcessResult r = RunCli({"copy", "--max-length", "$32", src.path(), dst.path()});
     EXPECT_EQ(r.status, 1) << "a hidden file is an error line";
-    const std::vector<std::string> lines = Lines(r.out);
+    const std::vector<std::string> lines = OutputLines(r.out);
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 6), Header(src.slashed(), dst.slashed()));
     EXPECT_EQ(lines.back(), ClosingLine);
@@ -168,7 +156,7 @@ TEST_F(CliCopy, MissingTargetIsRefusedUnlessCreationAsked)
 
     ProcessResult r = RunCli({"copy", src.path(), target});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+    EXPECT_EQ(OutputLines(r.out), (std::vector<std::string>{
         "<begin>Подготовка...</begin>", "<error>Операция не выполнена: цель не существует.</error>"}));
     EXPECT_EQ(r.err, "Каталог-цель не существует! Создать такой?\n");
     EXPECT_FALSE(fs::exists(target));
@@ -196,7 +184,7 @@ TEST_P(CliRefusal, ExitsTwoWithBoxTextOnStandardError)
     const std::string source = c.sourceExists ? src.path().string() : (src / "missing").string();
     const ProcessResult r = RunCli({"copy", "--max-length", c.maxLength, source, dst.path()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(Lines(r.out), c.lines);
+    EXPECT_EQ(OutputLines(r.out), c.lines);
     EXPECT_EQ(r.err, c.err + "\n");
 }
 
@@ -220,7 +208,7 @@ TEST_F(CliCopy, DryRunReportsNamesAndWritesNothing)
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(SnapshotTree(dst.path()), before);
 
-    const std::vector<std::string> lines = Lines(r.out);
+    const std::vector<std::string> lines = OutputLines(r.out);
     std::vector<std::string> reports;
     std::copy_if(lines.begin(), lines.end(), std::back_inserter(reports),
                  [](const std::string& l) { return l.find(" -> ") != std::string::npos; });

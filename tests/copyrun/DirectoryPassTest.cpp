@@ -12,6 +12,7 @@
 #include "copyrun/DirectoryPass.h"
 #include "copyrun/RunState.h"
 #include "support/DirectoryContents.h"
+#include "support/PassLines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -19,24 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string ClosingLine = "<end>---Обработка завершена.---</end>";
-
-std::string DirectoryLine(const std::string& name)
-{
-    return "<work>" + name + " каталог. Пропущен.</work>";
-}
-
-std::string HiddenLine(const std::string& name)
-{
-    return "<error>" + name + " файл скрытый или временный! Пропущен.</error>";
-}
-
-std::vector<std::string> FailedCopyBlock(const std::string& source, const std::string& target)
-{
-    return {"<error>", "Исходное имя файла: " + source, "Имя файла назначения: " + target,
-            "Не удалось скопировать файл!", "</error>"};
-}
 
 // The lines of a pass without their order, for sources whose entries come
 // in the file system's order.
