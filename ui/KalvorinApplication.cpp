@@ -1,7 +1,10 @@
 #include "ui/KalvorinApplication.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
+#include <QTranslator>
 
 #include "copyrun/RunHost.h"
 #include "ui/ApplicationMessageBox.h"
@@ -15,6 +18,13 @@ KalvorinApplication::KalvorinApplication(int& argc, char** argv)
     setProperty(ApplicationDescriptionProperty, QString::fromUtf8(ApplicationDescription));
     setDesktopFileName(QStringLiteral("kalvorin"));
     setWindowIcon(QIcon(QPixmap(kalvorin_xpm)));
+
+    // The buttons of a message box ("Да", "Нет") speak the desktop's
+    // language, where Qt's own translations are installed.
+    auto* buttonTexts = new QTranslator(this);
+    if (buttonTexts->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(buttonTexts);
 }
 
 bool KalvorinApplication::notify(QObject* receiver, QEvent* event)

@@ -5,9 +5,12 @@
 #include <set>
 #include <stdexcept>
 
+#include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +69,15 @@ private slots:
         QCOMPARE(LogLines(window), QStringList{"shchuka"});
     }
 
+    void boxButtonsSpeakTheDesktopsLanguage()
+    {
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm"))
+            QSKIP("Qt's own Russian translations are not installed");
+        const QMessageBox box(QMessageBox::Information, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Да"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Нет"));
+    }
+
 private:
     std::unique_ptr<AnsweredBoxes> boxes;
 };
@@ -74,6 +86,9 @@ private:
 // program's own application object.
 int main(int argc, char* argv[])
 {
+    // A desktop that speaks Russian, as the program's users' desktops do.
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    qunsetenv("LANGUAGE");
     KalvorinApplication application(argc, argv);
     StartUpTest test;
     return QTest::qExec(&test, argc, argv);
