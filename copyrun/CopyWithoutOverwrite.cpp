@@ -1,5 +1,6 @@
 #include "copyrun/CopyWithoutOverwrite.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -59,20 +60,28 @@ bool WriteAll(int out, const char* data, std::size_t size)
 }
 
 // Copies from the current position of `in` to its end into `out`, in the
-// kernel where it can, else through a buffer. Gives up as soon as `abandon`
-// is seen.
-bool CopyContent(int in, int out, const std::atomic<bool>& abandon)
+// kernel where it can, else through a buffer. `size` is the length the source
+// had when it was opened: once that much is copied, the kernel is not asked
+// again only to hear that the end has come (an empty file is asked, since
+// some files report no length but have content). Gives up as soon as
+// `abandon` is seen.
+bool CopyContent(int in, int out, off_t size, const std::atomic<bool>& abandon)
 {
-    constexpr std::size_t RangeChunk = std::size_t{8} << 20;
+    constexpr off_t RangeChunk = off_t{8} << 20;
+    off_t left = size > 0 ? size : RangeChunk;
     bool inKernel = true;
     std::array<char, 64 * 1024> buffer;
     for (;;) {
         if (abandon.load(std::memory_order_relaxed))
             return false;
         if (inKernel) {
-            const ssize_t n = copy_file_range(in, nullptr, out, nullptr, RangeChunk, 0);
-            if (n > 0)
+            const ssize_t n = copy_file_range(in, nullptr, out, nullptr,
+                                              static_cast<std::size_t>(std::min(left, RangeChunk)), 0);
+            if (n > 0) {
+                if (size > 0 && (left -= n) <= 0)
+                    return true;
                 continue;
+            }
             if (n == 0)
                 return true;
             if (errno == EINTR)
@@ -149,7 +158,7 @@ bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
     if (!out.valid())
         return false;
     FileId id;
-    bool done = CopyContent(in.get(), out.get(), abandon);
+    bool done = CopyContent(in.get(), out.get(), st.st_size, abandon);
     if (done) {
         CarryOverAttributes(out.get(), st);
         done = LookUpIdentity(out.get(), created, id);
@@ -180,7 +189,7 @@ bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
             return CopyByExclusiveCreate(source, target, abandon, created);
         return false;
     }
-    if (!CopyContent(in.get(), out.get(), abandon))
+    if (!CopyContent(in.get(), out.get(), st.st_size, abandon))
         return false;
     CarryOverAttributes(out.get(), st);
     FileId id;

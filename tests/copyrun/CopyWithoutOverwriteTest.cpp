@@ -77,6 +77,22 @@ TEST_P(CopyWithoutOverwriteTest, CopiesEmptyAndReadOnlyFiles)
     EXPECT_EQ(StatOf(dst / "readonly").st_mode & 07777, 0444u);
 }
 
+// The copy stops at the length the source had when opened, so the two sizes
+// that matter are one past the kernel's chunk and none at all: a file that
+// reports no length can still have content.
+TEST_P(CopyWithoutOverwriteTest, CopiesWholeFilesOfEveryLength)
+{
+    std::string bytes((std::size_t{8} << 20) + 1, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i % 251);
+    WriteFile(src / "over-a-chunk", bytes);
+    ASSERT_TRUE(Copy(src / "over-a-chunk", dst / "over-a-chunk"));
+    EXPECT_TRUE(ReadFile(dst / "over-a-chunk") == bytes);
+
+    ASSERT_TRUE(Copy("/proc/self/status", dst / "status"));
+    EXPECT_TRUE(ReadFile(dst / "status").starts_with("Name:"));
+}
+
 TEST_P(CopyWithoutOverwriteTest, FollowsALinkInTheSource)
 {
     WriteFile(src / "real", "through the link");
