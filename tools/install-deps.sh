@@ -3,8 +3,8 @@
 # needs and this machine lacks. Runs apt-get as root, or through sudo.
 set -eu
 
-packages="cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev libgtest-dev libgmock-dev \
-libbenchmark-dev fonts-dejavu-core xvfb xauth"
+packages="cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10n \
+libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
 
 missing=""
 for p in $packages; do
