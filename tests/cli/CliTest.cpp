@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Header(const std::string& src, const std::string& dst)
-{
-    return {"<begin>Подготовка...</begin>", "<work>", "---Операция стартовала---",
-            "Каталог-источник: " + src, "Каталог-приемник: " + dst, "</work>"};
-}
-
 // The lines of a pass between its header and its closing line, in an order
 // that does not depend on the file system's listing order.
 std::vector<std::string> SortedBody(const std::vector<std::string>& lines)
@@ -126,7 +120,7 @@ TEST_F(CliCopy, WholeRunLogsTheWindowsLinesAndCopies)
     EXPECT_EQ(r.status, 1) << "a hidden file is an error line";
     const std::vector<std::string> lines = OutputLines(r.out);
     ASSERT_GE(lines.size(), 7u);
-    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 6), Header(src.slashed(), dst.slashed()));
+    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 6), RunHeader(src.slashed(), dst.slashed()));
     EXPECT_EQ(lines.back(), ClosingLine);
     EXPECT_EQ(SortedBody(lines), (std::vector<std::string>{
         "<error>.hidden файл скрытый или временный! Пропущен.</error>",

@@ -5,6 +5,14 @@
 
 // The log lines of a directory pass, as the tests expect them.
 
+// What the run start writes before a pass over `src` into `dst` (both as
+// the header shows them, with their trailing "/").
+inline std::vector<std::string> RunHeader(const std::string& src, const std::string& dst)
+{
+    return {"<begin>Подготовка...</begin>", "<work>", "---Операция стартовала---",
+            "Каталог-источник: " + src, "Каталог-приемник: " + dst, "</work>"};
+}
+
 inline const std::string ClosingLine = "<end>---Обработка завершена.---</end>";
 
 inline std::string DirectoryLine(const std::string& name)

@@ -1,10 +1,14 @@
 #include "support/TempDir.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,31 @@ std::string ReadFile(const fs::path& file)
     return s.str();
 }
 
+namespace {
+
+// Files up to this size are kept whole in a snapshot; larger ones by a
+// digest, so that a snapshot of a tree with big files stays small.
+constexpr std::uintmax_t WholeContentLimit = 1 << 20;
+
+std::string ContentOrDigest(const fs::path& file)
+{
+    std::error_code ec;
+    if (fs::file_size(file, ec) <= WholeContentLimit || ec)
+        return ReadFile(file);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> chunk(1 << 16);
+    std::uint64_t digest = 0;
+    std::uintmax_t total = 0;
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        const std::string_view piece(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        digest = digest * 0x100000001b3u ^ std::hash<std::string_view>{}(piece);
+        total += piece.size();
+    }
+    return "<" + std::to_string(total) + " bytes, digest " + std::to_string(digest) + ">";
+}
+
+}  // namespace
+
 std::map<std::string, EntrySnapshot> SnapshotTree(const fs::path& root)
 {
     std::map<std::string, EntrySnapshot> tree;
@@ -66,7 +95,7 @@ std::map<std::string, EntrySnapshot> SnapshotTree(const fs::path& root)
         } else if (S_ISREG(st.st_mode)) {
             s.kind = "file";
             if (st.st_mode & S_IRUSR)
-                s.content = ReadFile(e.path());
+                s.content = ContentOrDigest(e.path());
         } else if (S_ISFIFO(st.st_mode)) {
             s.kind = "fifo";
         } else {

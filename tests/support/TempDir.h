@@ -31,7 +31,7 @@ std::string ReadFile(const std::filesystem::path& file);
 // One entry of a directory as the tests compare it.
 struct EntrySnapshot {
     std::string kind;     // "file", "dir", "link", "fifo", "other"
-    std::string content;  // a file's bytes, a link's target
+    std::string content;  // a file's bytes (past 1 MiB, their length and digest), a link's target
     mode_t mode = 0;
     bool operator==(const EntrySnapshot&) const = default;
 };

@@ -1,0 +1,119 @@
+// kalvorin-cli killed outright in the middle of a large copy. Nothing gets a
+// chance to clean up, yet no name in the target may hold part of a file.
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "faults/CliPass.h"
+#include "faults/TreeChanges.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::size_t BlockSize = 1 << 20;
+constexpr std::size_t BigSize = 256 * BlockSize;
+
+// Every block numbered, so that a copy cut short or put together wrongly
+// cannot pass for a whole one.
+void WriteBigFile(const fs::path& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    std::string block(BlockSize, '\0');
+    for (std::size_t n = 0; n < BigSize / BlockSize; ++n) {
+        const std::string mark = "block " + std::to_string(n) + " ";
+        for (std::size_t at = 0; at + mark.size() <= block.size(); at += mark.size())
+            std::memcpy(block.data() + at, mark.data(), mark.size());
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    ASSERT_TRUE(out.good()) << "cannot write " << file;
+}
+
+// True once the process has ended (or is gone): it no longer holds files.
+bool Ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
+}
+
+// How far the process has read `file`, from the position of a descriptor it
+// holds on it; 0 when it holds none.
+std::uintmax_t ReadPosition(pid_t pid, const fs::path& file)
+{
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    for (const fs::directory_entry& fd : fs::directory_iterator(proc / "fd", ec)) {
+        if (fs::read_symlink(fd.path(), ec) != file)
+            continue;
+        std::ifstream info(proc / "fdinfo" / fd.path().filename());
+        for (std::string key; info >> key;) {
+            std::uintmax_t value = 0;
+            info >> value;
+            if (key == "pos:")
+                return value;
+        }
+    }
+    return 0;
+}
+
+// Kills the process with SIGKILL once it has read part of `file`, but not
+// all of it. False when the process ended before that could be seen.
+bool KillMidway(pid_t pid, const fs::path& file, std::uintmax_t size)
+{
+    while (!Ended(pid)) {
+        const std::uintmax_t position = ReadPosition(pid, file);
+        if (position > 0 && position < size)
+            return kill(pid, SIGKILL) == 0;
+        std::this_thread::sleep_for(100us);
+    }
+    return false;
+}
+
+TEST(KillDuringCopy, NoNameHoldsAPartialFile)
+{
+    TempDir src, dst;
+    const fs::path big = src / "Большой файл.bin";
+    WriteBigFile(big);
+    WriteFile(src / "Первый.txt", "first");
+    WriteFile(src / "Второй.txt", "second");
+    // The big file's own name is taken, so that its copy goes under a
+    // numbered name and the file already there must stay as it is.
+    WriteFile(dst / "bolqshoj_fajl.bin", "already here");
+    const Tree sourceBefore = SnapshotTree(src.path());
+    const Tree targetBefore = SnapshotTree(dst.path());
+
+    std::atomic<bool> killed{false};
+    ProcessOptions options;
+    options.whileRunning = [&](pid_t pid) { killed = KillMidway(pid, big, BigSize); };
+    const ProcessResult r = RunCopy({src.path(), dst.path()}, options);
+
+    ASSERT_TRUE(killed) << "the copy ended before it could be caught under way:\n" << r.out << r.err;
+    EXPECT_EQ(r.status, 128 + SIGKILL);
+    EXPECT_TRUE(SnapshotTree(src.path()) == sourceBefore) << "the source changed";
+    const Tree targetAfter = SnapshotTree(dst.path());
+    ExpectEntriesKept(targetBefore, targetAfter);
+    // Whatever was copied before the kill is whole; the big file left nothing.
+    const std::map<std::string, std::string> whole{{"pervyj.txt", "first"}, {"vtoroj.txt", "second"}};
+    for (const auto& [name, content] : NewEntries(targetBefore, targetAfter)) {
+        const auto expected = whole.find(name);
+        if (expected == whole.end())
+            ADD_FAILURE() << name << " appeared in the target: " << content.substr(0, 60);
+        else
+            EXPECT_EQ(content, expected->second) << name;
+    }
+}
+
+}  // namespace
