@@ -1,0 +1,262 @@
+// The directories change under a pass: between the listing and the copy of
+// a file, the file goes, becomes unreadable or turns into a FIFO, the source
+// directory is moved away or deleted, the target turns read-only, or another
+// process takes the name just chosen. Each time the affected files get their
+// five-line block, the others are copied, and the pass ends as usual.
+//
+// The change is made by the target writer just before the pass's first copy,
+// so it strikes at the same point on every run. The pass runs as an ordinary
+// user, for whom permissions hold (root passes every permission check).
+
+#include <cctype>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "copyrun/DirectoryPass.h"
+#include "copyrun/RunState.h"
+#include "faults/TreeChanges.h"
+#include "support/ChildProcess.h"
+#include "support/PassLines.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+#include "support/Unprivileged.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Dirs {
+    TempDir src;
+    TempDir dst;
+    TempDir aside;  // where a change puts what it takes from the source
+};
+
+// One change, made as the copy of the source entry `entry` into the free
+// name `target` begins.
+using Change = std::function<void(const Dirs&, const std::string& entry, const std::string& target)>;
+// Undoes, after the pass, what a change did to the source, so that the
+// source can be compared with its state before the pass byte for byte.
+using Undo = std::function<void(const Dirs&, const std::string& entry, const Tree& before)>;
+
+enum class Failing { FileInHand, EveryFile };
+
+struct Disturbance {
+    const char* label;
+    Change change;
+    Undo undo;               // empty: the source is gone for good
+    Failing failing;
+    const char* leftUnderTheName = nullptr;  // what another writer put under the chosen name
+};
+
+void PrintTo(const Disturbance& d, std::ostream* os) { *os << d.label; }
+
+const char* const OtherWriterContent = "another writer's";
+
+// Creates `path` from a process of its own, as another program would.
+void CreateFromAnotherProcess(const std::string& path)
+{
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const bool written = fd >= 0 && write(fd, OtherWriterContent, std::strlen(OtherWriterContent)) > 0;
+        _exit(written && close(fd) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(writer, &status, 0);
+}
+
+const Disturbance Disturbances[] = {
+    {"source file vanishes",
+     [](const Dirs& d, const std::string& entry, const std::string&) { fs::rename(d.src / entry, d.aside / entry); },
+     [](const Dirs& d, const std::string& entry, const Tree&) { fs::rename(d.aside / entry, d.src / entry); },
+     Failing::FileInHand},
+    {"source file becomes unreadable",
+     [](const Dirs& d, const std::string& entry, const std::string&) { chmod((d.src / entry).c_str(), 0); },
+     [](const Dirs& d, const std::string& entry, const Tree& before) {
+         chmod((d.src / entry).c_str(), before.at(entry).mode & 07777);
+     },
+     Failing::FileInHand},
+    {"source file replaced by a FIFO",
+     [](const Dirs& d, const std::string& entry, const std::string&) {
+         fs::rename(d.src / entry, d.aside / entry);
+         mkfifo((d.src / entry).c_str(), 0644);
+     },
+     [](const Dirs& d, const std::string& entry, const Tree&) {
+         fs::remove(d.src / entry);
+         fs::rename(d.aside / entry, d.src / entry);
+     },
+     Failing::FileInHand},
+    {"source directory moved away",
+     [](const Dirs& d, const std::string&, const std::string&) { fs::rename(d.src.path(), d.aside / "moved"); },
+     [](const Dirs& d, const std::string&, const Tree&) { fs::rename(d.aside / "moved", d.src.path()); },
+     Failing::EveryFile},
+    {"source directory deleted",
+     [](const Dirs& d, const std::string&, const std::string&) { fs::remove_all(d.src.path()); },
+     nullptr,
+     Failing::EveryFile},
+    {"target directory becomes read-only",
+     [](const Dirs& d, const std::string&, const std::string&) { chmod(d.dst.path().c_str(), 0555); },
+     [](const Dirs&, const std::string&, const Tree&) {},
+     Failing::EveryFile},
+    {"another process takes the chosen name",
+     [](const Dirs&, const std::string&, const std::string& target) { CreateFromAnotherProcess(target); },
+     [](const Dirs&, const std::string&, const Tree&) {},
+     Failing::FileInHand, OtherWriterContent},
+};
+
+struct Copy {
+    std::string source;
+    std::string target;
+};
+
+// Makes its change as the first copy begins, and records every copy.
+class DisturbingTarget : public TargetWriter {
+public:
+    DisturbingTarget(const Dirs& dirs, Change change) : dirs_(dirs), change_(std::move(change)) {}
+
+    bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
+    bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) override
+    {
+        if (copies.empty())
+            change_(dirs_, sourcePath.substr(dirs_.src.slashed().size()), targetPath);
+        copies.push_back({sourcePath, targetPath});
+        return DiskTarget().Copy(sourcePath, targetPath, created);
+    }
+
+    std::vector<struct Copy> copies;
+
+private:
+    const Dirs& dirs_;
+    Change change_;
+};
+
+// Hands every entry below `root`, and `root` itself, to the unprivileged
+// user, so that the pass can change what the test tells it to.
+void GiveToUnprivileged(const fs::path& root)
+{
+    if (geteuid() != 0)
+        return;
+    ASSERT_EQ(lchown(root.c_str(), NobodyId, NobodyId), 0);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
+        ASSERT_EQ(lchown(e.path().c_str(), NobodyId, NobodyId), 0) << e.path();
+}
+
+// What the pass reported from its process: the count, the window's events
+// ("." and ".." left out) and the copies it tried.
+struct PassReport {
+    std::string count;
+    std::vector<std::string> events;
+    std::vector<Copy> copies;
+};
+
+const std::string CopiesMark = "-- copies --";
+
+std::string Serialised(const std::vector<std::string>& events, const std::vector<Copy>& copies)
+{
+    std::string out = std::to_string(ProcessedCount) + "\n";
+    for (const std::string& event : events)
+        if (event != "log " + DirectoryLine(".") && event != "log " + DirectoryLine(".."))
+            out += event + "\n";
+    out += CopiesMark + "\n";
+    for (const Copy& copy : copies)
+        out += copy.source + "\n" + copy.target + "\n";
+    return out;
+}
+
+PassReport Parsed(const std::string& text)
+{
+    const std::vector<std::string> lines = OutputLines(text);
+    PassReport report;
+    auto it = lines.begin();
+    if (it != lines.end())
+        report.count = *it++;
+    for (; it != lines.end() && *it != CopiesMark; ++it)
+        report.events.push_back(*it);
+    if (it != lines.end())
+        ++it;
+    for (; it != lines.end() && it + 1 != lines.end(); it += 2)
+        report.copies.push_back({*it, *(it + 1)});
+    return report;
+}
+
+class DisturbedPass : public ::testing::TestWithParam<Disturbance> {};
+
+TEST_P(DisturbedPass, AffectedFilesAreReportedAndThePassEnds)
+{
+    const Disturbance& disturbance = GetParam();
+    Dirs dirs;
+    const std::map<std::string, std::string> sources{
+        {"Первый.txt", "first"}, {"Второй.txt", "second"}, {"Третий.txt", "third"}};
+    for (const auto& [name, content] : sources)
+        WriteFile(dirs.src / name, content);
+    WriteFile(dirs.dst / "vtoroj.txt", "already here");
+    for (const TempDir* dir : {&dirs.src, &dirs.dst, &dirs.aside})
+        GiveToUnprivileged(dir->path());
+    const Tree sourceBefore = SnapshotTree(dirs.src.path());
+    const Tree targetBefore = SnapshotTree(dirs.dst.path());
+
+    const std::optional<std::string> text = RunUnprivileged([&] {
+        alarm(60);  // a pass that hangs ends here, and the test fails
+        MaxFNameLen = 50;
+        RecordingHost host;
+        DisturbingTarget target(dirs, disturbance.change);
+        CopyThreadFunc(host, {dirs.src.slashed(), dirs.dst.slashed()}, target);
+        return Serialised(host.events(), target.copies);
+    });
+    ASSERT_TRUE(text) << "the pass did not end normally";
+    const PassReport report = Parsed(*text);
+
+    // Every file was handed to the copy and counted, failed or not.
+    ASSERT_EQ(report.copies.size(), sources.size());
+    EXPECT_EQ(report.count, std::to_string(sources.size()));
+
+    std::vector<std::string> expected{"start off", "stop on"};
+    std::map<std::string, std::string> copied;
+    for (std::size_t i = 0; i < report.copies.size(); ++i) {
+        const Copy& copy = report.copies[i];
+        const std::string entry = copy.source.substr(dirs.src.slashed().size());
+        const std::string targetName = fs::path(copy.target).filename().string();
+        if (i == 0 || disturbance.failing == Failing::EveryFile) {
+            for (const std::string& line : FailedCopyBlock(copy.source, copy.target))
+                expected.push_back("log " + line);
+        } else {
+            copied[targetName] = sources.at(entry);
+        }
+        if (i == 0 && disturbance.leftUnderTheName)
+            copied[targetName] = disturbance.leftUnderTheName;
+    }
+    expected.insert(expected.end(), {"start on", "stop off", "log " + ClosingLine});
+    EXPECT_EQ(report.events, expected);
+
+    if (disturbance.undo) {
+        disturbance.undo(dirs, report.copies.front().source.substr(dirs.src.slashed().size()), sourceBefore);
+        EXPECT_TRUE(SnapshotTree(dirs.src.path()) == sourceBefore) << "the source changed";
+    } else {
+        EXPECT_FALSE(fs::exists(dirs.src.path())) << "the deleted source came back";
+    }
+    const Tree targetAfter = SnapshotTree(dirs.dst.path());
+    ExpectEntriesKept(targetBefore, targetAfter);
+    EXPECT_EQ(NewEntries(targetBefore, targetAfter), copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(BetweenListingAndCopy, DisturbedPass, ::testing::ValuesIn(Disturbances),
+                         [](const ::testing::TestParamInfo<Disturbance>& info) {
+                             std::string name = info.param.label;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+}  // namespace
