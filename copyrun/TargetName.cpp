@@ -1,0 +1,22 @@
+#include "copyrun/TargetName.h"
+
+#include <charconv>
+
+std::size_t ExtensionStart(std::string_view name)
+{
+    const std::size_t mark = name.find_last_of(".\\:");
+    return mark != std::string_view::npos && name[mark] == '.' ? mark : name.size();
+}
+
+void AppendCandidate(std::string& out, std::int32_t counter, std::string_view base, std::size_t maxLength)
+{
+    const std::size_t start = out.size();
+    if (counter > 0) {
+        char digits[12];
+        const auto end = std::to_chars(digits, digits + sizeof digits, counter).ptr;
+        out.append(digits, end);
+    }
+    out.append(base);
+    if (out.size() - start > maxLength)
+        out.resize(start + maxLength);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The most candidates tried for one file: the plain name, then 1 to 999999
+// in front of it.
+inline constexpr std::int32_t CandidateCount = 1'000'000;
+
+// Where the extension of an entry name begins: at the last "." when the last
+// of ".", "\" and ":" in the name is a dot (the extension keeps its dot);
+// otherwise at the end, so the extension is empty and all is base.
+std::size_t ExtensionStart(std::string_view name);
+
+// Appends the base part of candidate `counter` (0 to CandidateCount - 1) to
+// `out`: the number in decimal (none for 0) directly in front of the
+// converted base, cut to `maxLength` characters. The number goes first, so
+// a cut takes the base's last characters; what `out` held stays as it was.
+void AppendCandidate(std::string& out, std::int32_t counter, std::string_view base, std::size_t maxLength);
