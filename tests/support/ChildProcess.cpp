@@ -1,6 +1,5 @@
 #include "support/ChildProcess.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -78,13 +77,14 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     while (outOpen || errOpen) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 && !result.timedOut) {
+        if (left.count() <= 0) {
+            // What the child started may still hold the pipes: stop reading.
             result.timedOut = true;
             kill(pid, SIGKILL);
+            break;
         }
         pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {errOpen ? err[0] : -1, POLLIN, 0}};
-        const int timeout = result.timedOut ? -1 : static_cast<int>(std::max<long long>(left.count(), 1));
-        if (poll(fds, 2, timeout) < 0 && errno != EINTR)
+        if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR)
             break;
         if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
             Drain(out[0], result.out, outOpen);

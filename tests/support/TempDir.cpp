@@ -101,7 +101,7 @@ std::map<std::string, EntrySnapshot> SnapshotTree(const fs::path& root)
         } else {
             s.kind = "other";
         }
-        tree[fs::relative(e.path(), root).string()] = s;
+        tree[e.path().lexically_relative(root).string()] = s;
     }
     return tree;
 }
