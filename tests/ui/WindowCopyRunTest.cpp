@@ -8,17 +8,21 @@
 #include <memory>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "copyrun/RunHost.h"
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"
+#include "copyrun/TargetWriter.h"
 #include "support/AnsweredBoxes.h"
+#include "ui/ApplicationMessageBox.h"
 #include "support/GatedTarget.h"
 #include "support/LogLines.h"
 #include "support/Typing.h"
@@ -158,6 +162,40 @@ private slots:
         QVERIFY(window->StartBtn->isEnabled());
         QVERIFY(!window->Button2->isEnabled());
         QCOMPARE(boxes->shown(), QStringList());
+    }
+
+    // Only the first press counts; presses after the pass has ended change
+    // nothing, not even the next run.
+    void stopPressedRepeatedly()
+    {
+        QVERIFY(QDir().mkdir(dst));
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            WriteFile(src + "/" + name, name);
+        StartGatedRun();
+        QTRY_VERIFY_WITH_TIMEOUT(window->Button2->isEnabled(), 30000);
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(window->Button2, Qt::LeftButton);
+        gate->Open();
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), ClosingLine, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->StartBtn->isEnabled(), 30000);
+
+        const QStringList afterStop = LogLines(*window);
+        QCOMPARE(afterStop.count(ClosingLine), 1);
+        QCOMPARE(FilesIn(dst).size(), 1);
+        QTest::mouseClick(window->Button2, Qt::LeftButton);
+        window->Button2Click();
+        window->Button2Click();
+        QCoreApplication::processEvents();
+        QCOMPARE(LogLines(*window), afterStop);
+        QVERIFY(window->StartBtn->isEnabled());
+        QVERIFY(!window->Button2->isEnabled());
+
+        // The next run goes through: each of the three files copied once more.
+        window->RunOptions.target = &DiskTarget();
+        QTest::mouseClick(window->StartBtn, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).count(ClosingLine), 2, 30000);
+        QCOMPARE(FilesIn(dst).size(), 4);
+        QCOMPARE(ProcessedCount.load(), 3);
     }
 
     void converterLineStandsAmongTheRunsLines()
@@ -329,6 +367,40 @@ private slots:
         window.reset();
         QVERIFY(EndPassForExit(30s));
         QCOMPARE(boxes->shown(), QStringList());
+    }
+
+    // The window goes while the box of a source without entries is up (the
+    // source vanished after the checks): the box's answer and the pass's
+    // remaining lines reach nothing, and the worker ends.
+    void closingTheWindowWhileTheOpenFailureBoxIsUp()
+    {
+        QVERIFY(QDir().mkdir(dst));
+        const QString vanishing = src;
+        window->RunOptions.launch = [vanishing](std::function<void()> pass) {
+            QDir(vanishing).removeRecursively();
+            return LaunchDetached(std::move(pass));
+        };
+        QStringList logWhenBoxCameUp;
+        ApplicationMessageBox = [&](const std::string& text, const std::string&, int) {
+            logWhenBoxCameUp = LogLines(*window);
+            QEventLoop boxIsUp;
+            QTimer::singleShot(0, [&] {
+                window->close();
+                window->DetachRunHost();
+                boxIsUp.quit();
+            });
+            boxIsUp.exec();
+            return text == "В каталоге-источнике нет файлов!" ? Id::Ok : Id::No;
+        };
+        window->SrcDir->setText(src);
+        window->DstDir->setText(dst);
+        window->StartBtnClick();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!logWhenBoxCameUp.isEmpty(), 30000);
+        QVERIFY(EndPassForExit(30s));
+        QCoreApplication::processEvents();
+        QCOMPARE(LogLines(*window), logWhenBoxCameUp);
+        QCOMPARE(FilesIn(dst).size(), 0);
     }
 
 private:
