@@ -35,7 +35,7 @@ std::string Repeated(const std::string& piece, int times)
 TEST(OddNames, NamesThatAreNotUtf8AreCopiedByTheirOwnBytes)
 {
     const std::map<std::string, std::string> targetOf{
-        {"\xff\xfe.txt", "__.txt"},
+        {"\xff\xfe.txt", "1__.txt"},                            // "__.txt" is taken
         {"caf\xe9 cr\xe8me.txt", "caf__cr_me.txt"},            // Latin-1
         {"\xc0\xaf", "__"},                                     // overlong "/"
         {"\xed\xa0\x80x", "___x"},                              // a surrogate
@@ -52,14 +52,18 @@ TEST(OddNames, NamesThatAreNotUtf8AreCopiedByTheirOwnBytes)
         WriteFile(src / name, "content of " + target);
         expected[target] = "content of " + target;
     }
+    WriteFile(dst / "__.txt", "already here");
     const Tree sourceBefore = SnapshotTree(src.path());
+    const Tree targetBefore = SnapshotTree(dst.path());
 
     const ProcessResult r = RunCopy({src.path(), dst.path()});
 
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(PassBody(r, src.slashed(), dst.slashed()), std::vector<std::string>{});
     EXPECT_TRUE(SnapshotTree(src.path()) == sourceBefore) << "the source changed";
-    EXPECT_EQ(FileContents(dst.path()), expected);
+    const Tree targetAfter = SnapshotTree(dst.path());
+    ExpectEntriesKept(targetBefore, targetAfter);
+    EXPECT_EQ(NewEntries(targetBefore, targetAfter), expected);
 }
 
 // Names of 255 bytes, the most a name may have. A Russian letter of two
@@ -130,6 +134,7 @@ TEST(ManyEntries, HundredThousandInOneDirectory)
     TempDir src, dst;
     for (int i = 0; i < Count; ++i)
         WriteFile(src / ("Файл " + std::to_string(i)), std::to_string(i));
+    WriteFile(dst / "fajl_0", "already here");
     const Tree sourceBefore = SnapshotTree(src.path());
     RecordingHost host;
     MaxFNameLen = 50;
@@ -141,10 +146,12 @@ TEST(ManyEntries, HundredThousandInOneDirectory)
     const std::vector<std::string> lines = host.lines();
     EXPECT_EQ(std::multiset<std::string>(lines.begin(), lines.end()), (std::multiset<std::string>{DirectoryLine("."), DirectoryLine(".."), ClosingLine}));
     // A file copied twice would show under a numbered name as well.
-    std::set<std::string> expectedNames;
+    std::set<std::string> expectedNames{"1fajl_0"};
     for (int i = 0; i < Count; ++i)
         expectedNames.insert("fajl_" + std::to_string(i));
     EXPECT_TRUE(EntryNames(dst.path()) == expectedNames) << "a file is missing, or copied more than once";
+    EXPECT_EQ(ReadFile(dst / "fajl_0"), "already here");
+    EXPECT_EQ(ReadFile(dst / "1fajl_0"), "0");
 }
 
 }  // namespace
