@@ -49,6 +49,8 @@ using Change = std::function<void(const Dirs&, const std::string& entry, const s
 // source can be compared with its state before the pass byte for byte.
 using Undo = std::function<void(const Dirs&, const std::string& entry, const Tree& before)>;
 
+// Which copies fail once the change is made: the one in hand, or that one
+// and every later one.
 enum class Failing { FileInHand, EveryFile };
 
 struct Disturbance {
@@ -115,7 +117,7 @@ const Disturbance Disturbances[] = {
      Failing::FileInHand, OtherWriterContent},
 };
 
-struct Copy {
+struct CopyAttempt {
     std::string source;
     std::string target;
 };
@@ -134,7 +136,7 @@ public:
         return DiskTarget().Copy(sourcePath, targetPath, created);
     }
 
-    std::vector<struct Copy> copies;
+    std::vector<CopyAttempt> copies;
 
 private:
     const Dirs& dirs_;
@@ -157,19 +159,19 @@ void GiveToUnprivileged(const fs::path& root)
 struct PassReport {
     std::string count;
     std::vector<std::string> events;
-    std::vector<Copy> copies;
+    std::vector<CopyAttempt> copies;
 };
 
 const std::string CopiesMark = "-- copies --";
 
-std::string Serialised(const std::vector<std::string>& events, const std::vector<Copy>& copies)
+std::string Serialised(const std::vector<std::string>& events, const std::vector<CopyAttempt>& copies)
 {
     std::string out = std::to_string(ProcessedCount) + "\n";
     for (const std::string& event : events)
         if (event != "log " + DirectoryLine(".") && event != "log " + DirectoryLine(".."))
             out += event + "\n";
     out += CopiesMark + "\n";
-    for (const Copy& copy : copies)
+    for (const CopyAttempt& copy : copies)
         out += copy.source + "\n" + copy.target + "\n";
     return out;
 }
@@ -224,7 +226,7 @@ TEST_P(DisturbedPass, AffectedFilesAreReportedAndThePassEnds)
     std::vector<std::string> expected{"start off", "stop on"};
     std::map<std::string, std::string> copied;
     for (std::size_t i = 0; i < report.copies.size(); ++i) {
-        const Copy& copy = report.copies[i];
+        const CopyAttempt& copy = report.copies[i];
         const std::string entry = copy.source.substr(dirs.src.slashed().size());
         const std::string targetName = fs::path(copy.target).filename().string();
         if (i == 0 || disturbance.failing == Failing::EveryFile) {
