@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,10 +146,56 @@ bool UnnamedFileUnsupported(int error)
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-}  // namespace
+// Fills the new, empty file `out` from `in` and gives it the source's
+// attributes; `id` receives its identity when `wanted`. Closes `out`.
+bool FillNewFile(int in, FileDescriptor& out, const struct stat& source, const std::atomic<bool>& abandon,
+                 const FileId* wanted, FileId& id)
+{
+    bool done = CopyContent(in, out.get(), source.st_size, abandon);
+    if (done) {
+        CarryOverAttributes(out.get(), source);
+        done = LookUpIdentity(out.get(), wanted, id);
+    }
+    return out.Close() && done;
+}
 
-bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
-                           const std::atomic<bool>& abandon, FileId* created)
+// A hidden name beside `target` for a file while it is written; mkostemp
+// replaces the X's.
+std::string PartialNameBeside(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    return target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".kalvorin-XXXXXX";
+}
+
+bool NamingUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+enum class Naming { Named, Refused, Unsupported };
+
+// Gives the finished file `partial` the name `target`, never replacing an
+// entry: by a rename that refuses to replace, or, where the file system has
+// none (network file systems), by a second link, after which `partial` goes.
+Naming NameWithoutReplacing(const std::string& partial, const std::string& target)
+{
+    if (renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return Naming::Named;
+    if (!NamingUnsupported(errno))
+        return Naming::Refused;
+    if (link(partial.c_str(), target.c_str()) == 0) {
+        unlink(partial.c_str());
+        return Naming::Named;
+    }
+    return NamingUnsupported(errno) ? Naming::Unsupported : Naming::Refused;
+}
+
+// The last way, for file systems that can give a finished file its name in
+// no way that refuses to replace: the file is created exclusively under
+// `target` and removed again on any failure. Only here can a process that is
+// killed on the way leave part of a file under the name.
+bool CopyUnderTheName(const std::string& source, const std::string& target, const std::atomic<bool>& abandon,
+                      FileId* created)
 {
     struct stat st {};
     FileDescriptor in = OpenRegularSource(source, st);
@@ -158,16 +205,38 @@ bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
     if (!out.valid())
         return false;
     FileId id;
-    bool done = CopyContent(in.get(), out.get(), st.st_size, abandon);
-    if (done) {
-        CarryOverAttributes(out.get(), st);
-        done = LookUpIdentity(out.get(), created, id);
-    }
-    done = out.Close() && done;
-    if (!done) {
+    if (!FillNewFile(in.get(), out, st, abandon, created, id)) {
         unlink(target.c_str());
         return false;
     }
+    if (created)
+        *created = id;
+    return true;
+}
+
+}  // namespace
+
+bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
+                           const std::atomic<bool>& abandon, FileId* created)
+{
+    struct stat st {};
+    FileDescriptor in = OpenRegularSource(source, st);
+    if (!in.valid())
+        return false;
+    std::string partial = PartialNameBeside(target);
+    FileDescriptor out(mkostemp(partial.data(), O_CLOEXEC));
+    if (!out.valid())
+        return false;
+    FileId id;
+    Naming naming = Naming::Refused;
+    if (FillNewFile(in.get(), out, st, abandon, created, id) && !abandon.load(std::memory_order_relaxed))
+        naming = NameWithoutReplacing(partial, target);
+    if (naming != Naming::Named)
+        unlink(partial.c_str());
+    if (naming == Naming::Unsupported)
+        return CopyUnderTheName(source, target, abandon, created);
+    if (naming == Naming::Refused)
+        return false;
     if (created)
         *created = id;
     return true;

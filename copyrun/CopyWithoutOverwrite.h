@@ -22,7 +22,12 @@ bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
                           const std::atomic<bool>& abandon, FileId* created = nullptr);
 
 // The same copy for file systems that cannot make an unnamed file (or where
-// /proc is not mounted): the file is created exclusively under `target` and
-// removed again on any failure or when abandoned.
+// /proc is not mounted): the content goes into a hidden file of its own
+// beside `target` (".kalvorin-" and six characters), which takes the name
+// `target` only when complete, by a rename that refuses to replace or else
+// by a second link. A process killed on the way may leave that hidden file,
+// never part of a file under `target`. Where the file system has neither
+// way, the file is created exclusively under `target` and removed again on
+// any failure or when abandoned.
 bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
                            const std::atomic<bool>& abandon, FileId* created = nullptr);

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "copyrun/CopyWithoutOverwrite.h"
 #include "faults/CliPass.h"
 #include "faults/TreeChanges.h"
 #include "support/TempDir.h"
@@ -114,6 +116,40 @@ TEST(KillDuringCopy, NoNameHoldsAPartialFile)
         else
             EXPECT_EQ(content, expected->second) << name;
     }
+}
+
+// Where the target's file system cannot make an unnamed file, the copy
+// takes its other way; a kill in the middle of that must not leave part of a
+// file under the target name either. The copy runs in a process of its own.
+TEST(KillDuringCopy, OtherWayLeavesNoPartialFileUnderTheName)
+{
+    TempDir src, dst;
+    const fs::path big = src / "big.bin";
+    WriteBigFile(big);
+    WriteFile(dst / "kept.txt", "already here");
+    const Tree sourceBefore = SnapshotTree(src.path());
+    const Tree targetBefore = SnapshotTree(dst.path());
+
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::atomic<bool> never{false};
+        _exit(CopyByExclusiveCreate(big, (dst / "big.bin").string(), never) ? 0 : 1);
+    }
+    const bool killed = KillMidway(child, big, BigSize);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    ASSERT_TRUE(killed) << "the copy ended before it could be caught under way";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(SnapshotTree(src.path()) == sourceBefore) << "the source changed";
+    const Tree targetAfter = SnapshotTree(dst.path());
+    ExpectEntriesKept(targetBefore, targetAfter);
+    EXPECT_FALSE(targetAfter.contains("big.bin")) << "part of the file shows under its name";
+    // All it may leave is the hidden file it was writing.
+    const std::map<std::string, std::string> added = NewEntries(targetBefore, targetAfter);
+    EXPECT_LE(added.size(), 1u);
+    for (const auto& [name, content] : added)
+        EXPECT_TRUE(name.starts_with(".kalvorin-")) << name;
 }
 
 }  // namespace
