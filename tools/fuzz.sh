@@ -32,7 +32,8 @@ for name in $names; do
         -artifact_prefix="$run/found/" "$run/corpus" >"$run/log" 2>&1; then
         grep -E '^stat::(number_of_executed_units|new_units_added)' "$run/log" || true
     else
-        tail -n 30 "$run/log"
+        grep -E 'Broken rule|ERROR|runtime error|SUMMARY' "$run/log" | head -n 5
+        echo "  whole log: $run/log"
         for input in "$run"/found/*; do
             [ -e "$input" ] || continue
             echo "reproducer: $input"
