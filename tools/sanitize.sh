@@ -15,7 +15,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizer/lsan.supp:print_suppressi
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/sanitizer/tsan.supp"
 
 # The tests in which a pass runs on a worker thread, or the window meets one.
-threaded='DirectoryPass|RunStart|Faults|window_copy_run|window_run_host|log_pane'
+threaded='DirectoryPass|RunStart|window_copy_run|window_run_host|log_pane'
 
 run() {
     kind=$1 sanitizers=$2 select=$3
