@@ -26,7 +26,9 @@ void WindowRunHost::Queue(Change change)
         return;
     queuedChanges_.push_back(std::move(change));
     // Under the lock, so that Detach cannot slip in between the test and the
-    // posting; an event posted to the window goes with the window.
+    // posting; an event posted to the window goes with the window. What the
+    // worker hands over travels in the queue, under this lock; the event only
+    // wakes the window's thread.
     QMetaObject::invokeMethod(window_, [this] { ApplyQueuedChanges(); }, Qt::QueuedConnection);
 }
 
@@ -75,27 +77,20 @@ int WindowRunHost::MessageBox(std::string text, std::string caption, int flags)
     if (OnWindowThread())
         return window_ ? window_->MessageBox(text, caption, flags) : Id::No;
 
-    std::future<int> answer;
+    auto waiting = std::make_shared<std::promise<int>>();
+    std::future<int> answer = waiting->get_future();
     {
         std::lock_guard lock(mutex_);
         if (!window_)
             return Id::No;
-        auto waiting = std::make_shared<std::promise<int>>();
-        answer = waiting->get_future();
         waitingAnswers_.push_back(waiting);
-        // The window owns this host, so the host outlives every event posted
-        // to the window.
-        QMetaObject::invokeMethod(
-            window_,
-            [this, waiting, text = std::move(text), caption = std::move(caption), flags] {
-                // What the worker asked for before the box comes before it;
-                // a box that Detach has answered already is not shown.
-                ApplyQueuedChanges();
-                if (StillWaiting(waiting))
-                    Answer(waiting, window_->MessageBox(text, caption, flags));
-            },
-            Qt::QueuedConnection);
     }
+    // Queued behind what the worker asked for before it; a box that Detach
+    // has answered already is not shown.
+    Queue([this, waiting, text = std::move(text), caption = std::move(caption), flags](TForm1& window) {
+        if (StillWaiting(waiting))
+            Answer(waiting, window.MessageBox(text, caption, flags));
+    });
     return answer.get();
 }
 
