@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unistd.h>
 
@@ -22,44 +23,52 @@ public:
     }
 };
 
-// Converted lines, written to standard output in large pieces.
+// Converted lines, written to standard output in large pieces. Names are
+// converted straight into the output buffer.
 class LineWriter {
 public:
+    LineWriter() : buffer_(std::make_unique<char[]>(capacity_)) {}
     ~LineWriter() { Flush(); }
 
     void Add(std::string_view name, StderrLog& log, bool& sawEmpty)
     {
-        // Converted straight into the output; only an empty name goes through
-        // DoOneTlit, for its error line.
+        // Only an empty name goes through DoOneTlit, for its error line.
         if (name.empty()) {
             std::string unused;
             if (!DoOneTlit(name, unused, log))
                 sawEmpty = true;
-        } else {
-            AppendTransliteration(name, out_);
         }
-        out_ += '\n';
-        if (out_.size() >= FlushSize)
+        const std::size_t room = MaxTransliterationSize(name.size()) + 1;
+        if (used_ + room > capacity_) {
             Flush();
+            if (room > capacity_) {
+                capacity_ = room;
+                buffer_ = std::make_unique<char[]>(capacity_);
+            }
+        }
+        char* const end = TransliterateInto(name, buffer_.get() + used_);
+        *end = '\n';
+        used_ = static_cast<std::size_t>(end + 1 - buffer_.get());
     }
 
     void Flush()
     {
         std::size_t done = 0;
-        while (done < out_.size()) {
-            const ssize_t n = write(STDOUT_FILENO, out_.data() + done, out_.size() - done);
+        while (done < used_) {
+            const ssize_t n = write(STDOUT_FILENO, buffer_.get() + done, used_ - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
             done += static_cast<std::size_t>(n);
         }
-        out_.clear();
+        used_ = 0;
     }
 
 private:
-    static constexpr std::size_t FlushSize = 1 << 16;
-    std::string out_;
+    std::size_t capacity_ = std::size_t{1} << 20;
+    std::size_t used_ = 0;
+    std::unique_ptr<char[]> buffer_;
 };
 
 // Feeds every line of standard input to `writer` without holding more than

@@ -11,6 +11,7 @@ namespace {
 
 // The longest output of one code point ("shch").
 constexpr std::size_t MaxOutputSize = 4;
+static_assert(MaxTransliterationSize(1) == MaxOutputSize);
 
 struct Output {
     std::array<char, MaxOutputSize> text{};
@@ -132,8 +133,13 @@ char32_t Compose(char32_t cp, const unsigned char* p, std::size_t n, std::size_t
 void AppendTransliteration(std::string_view name, std::string& out)
 {
     const std::size_t start = out.size();
-    out.resize(start + name.size() * MaxOutputSize);
-    char* w = out.data() + start;
+    out.resize(start + MaxTransliterationSize(name.size()));
+    char* const end = TransliterateInto(name, out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* TransliterateInto(std::string_view name, char* w)
+{
 
     const auto* p = reinterpret_cast<const unsigned char*>(name.data());
     const unsigned char* const end = p + name.size();
@@ -170,7 +176,7 @@ void AppendTransliteration(std::string_view name, std::string& out)
         std::memcpy(w, o.text.data(), MaxOutputSize);
         w += o.size;
     }
-    out.resize(static_cast<std::size_t>(w - out.data()));
+    return w;
 }
 
 bool DoOneTlit(std::string_view sname, std::string& result, LogSink& log)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ inline constexpr std::string_view EmptyNameLine =
 // "0"-"9", "_" and "-", at least one character per code point of `name` and
 // at most four. Bytes that are not valid UTF-8 give one "_" each.
 void AppendTransliteration(std::string_view name, std::string& out);
+
+// The most bytes the web-safe form of a name of `nameSize` bytes can take.
+constexpr std::size_t MaxTransliterationSize(std::size_t nameSize) { return nameSize * 4; }
+
+// The same conversion written at `out`, which has room for
+// MaxTransliterationSize(name.size()) bytes; gives the end of what it wrote.
+char* TransliterateInto(std::string_view name, char* out);
 
 // Converts one name. On success `result` holds exactly the converted name.
 // An empty `sname` writes EmptyNameLine to `log`, leaves `result` untouched
