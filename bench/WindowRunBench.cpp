@@ -68,6 +68,21 @@ int main(int argc, char** argv)
         ++ticksInRun;
         worstLateMs = std::max(worstLateMs, interval - form.Timer1->interval());
     });
+    // A run shorter than the tick's second shows no tick; a probe every 20 ms
+    // shows how late any timer of the window's thread, the tick's included,
+    // could have come during the run.
+    QElapsedTimer sinceProbe;
+    sinceProbe.start();
+    qint64 worstProbeLateMs = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 interval = sinceProbe.restart();
+        if (clock.isValid() && runMs == 0)
+            worstProbeLateMs = std::max(worstProbeLateMs, interval - probe.interval());
+    });
+    probe.start(20);
+
     EnabledWatcher watcher([&] {
         // The closing line was queued right behind this change; let it land.
         QTimer::singleShot(0, [&] {
@@ -86,5 +101,6 @@ int main(int argc, char** argv)
     std::printf("files counted: %d\n", static_cast<int>(ProcessedCount.load()));
     std::printf("progress ticks during the run: %d\n", ticksInRun);
     std::printf("worst progress tick delay ms: %lld\n", static_cast<long long>(worstLateMs));
+    std::printf("worst window timer delay ms (20 ms probe): %lld\n", static_cast<long long>(worstProbeLateMs));
     return 0;
 }
