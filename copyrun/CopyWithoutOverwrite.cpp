@@ -68,9 +68,7 @@ bool WriteAll(int out, const char* data, std::size_t size)
 // `abandon` is seen.
 bool CopyContent(int in, int out, off_t size, const std::atomic<bool>& abandon)
 {
-    // Large pieces keep a big copy as fast as one call; the abandon flag is
-    // still seen within a quarter of a GiB.
-    constexpr off_t RangeChunk = off_t{256} << 20;
+    constexpr off_t RangeChunk = off_t{8} << 20;
     off_t left = size > 0 ? size : RangeChunk;
     bool inKernel = true;
     std::array<char, 64 * 1024> buffer;
