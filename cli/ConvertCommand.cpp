@@ -9,6 +9,7 @@
 
 #include "conversion/LogSink.h"
 #include "conversion/Transliteration.h"
+#include "copyrun/FileServices.h"
 
 namespace {
 
@@ -53,15 +54,7 @@ public:
 
     void Flush()
     {
-        std::size_t done = 0;
-        while (done < used_) {
-            const ssize_t n = write(STDOUT_FILENO, buffer_.get() + done, used_ - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
+        WriteAll(STDOUT_FILENO, buffer_.get(), used_);
         used_ = 0;
     }
 

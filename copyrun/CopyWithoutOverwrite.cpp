@@ -1,4 +1,5 @@
 #include "copyrun/CopyWithoutOverwrite.h"
+#include "copyrun/FileServices.h"
 
 #include <algorithm>
 #include <array>
@@ -43,21 +44,6 @@ FileDescriptor OpenRegularSource(const std::string& source, struct stat& st)
     if (in.valid() && (fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)))
         return FileDescriptor();
     return in;
-}
-
-bool WriteAll(int out, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = write(out, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Copies from the current position of `in` to its end into `out`, in the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -22,3 +23,7 @@ bool NameTaken(const std::string& path);
 // The identity of what `path` names, links followed; empty when it cannot
 // be looked up.
 std::optional<FileId> IdentityOf(const std::string& path);
+
+// Writes all `size` bytes to `fd`, going on after interruptions and short
+// writes; false on the first error.
+bool WriteAll(int fd, const char* data, std::size_t size);
