@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 #include <unistd.h>
 
 #include "conversion/LogSink.h"
@@ -24,92 +26,95 @@ public:
     }
 };
 
-// Converted lines, written to standard output in large pieces. Names are
-// converted straight into the output buffer.
-class LineWriter {
-public:
-    LineWriter() : buffer_(std::make_unique<char[]>(capacity_)) {}
-    ~LineWriter() { Flush(); }
-
-    void Add(std::string_view name, StderrLog& log, bool& sawEmpty)
-    {
-        // Only an empty name goes through DoOneTlit, for its error line.
-        if (name.empty()) {
-            std::string unused;
-            if (!DoOneTlit(name, unused, log))
-                sawEmpty = true;
-        }
-        const std::size_t room = MaxTransliterationSize(name.size()) + 1;
-        if (used_ + room > capacity_) {
-            Flush();
-            if (room > capacity_) {
-                capacity_ = room;
-                buffer_ = std::make_unique<char[]>(capacity_);
-            }
-        }
-        char* const end = TransliterateInto(name, buffer_.get() + used_);
-        *end = '\n';
-        used_ = static_cast<std::size_t>(end + 1 - buffer_.get());
+// Writes the web-safe form of each name given on the command line, each on
+// its own line. A name here may hold any byte, line breaks included.
+void ConvertArguments(const std::vector<std::string>& names, StderrLog& log, bool& sawEmpty)
+{
+    std::string out;
+    for (const std::string& name : names) {
+        std::string converted;
+        if (DoOneTlit(name, converted, log))
+            out += converted;
+        else
+            sawEmpty = true;
+        out += '\n';
     }
+    WriteAll(STDOUT_FILENO, out.data(), out.size());
+}
 
-    void Flush()
+// Converts standard input a buffer of whole lines at a time, holding no more
+// than one buffer and the line it ends inside (a longer line grows it).
+class InputConverter {
+public:
+    explicit InputConverter(StderrLog& log) : log_(log) {}
+
+    // Gives whether a name was empty.
+    bool Run()
     {
-        WriteAll(STDOUT_FILENO, buffer_.get(), used_);
-        used_ = 0;
+        for (;;) {
+            if (filled_ == capacity_)
+                Grow();
+            const ssize_t n = read(STDIN_FILENO, in_.get() + filled_, capacity_ - filled_);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            filled_ += static_cast<std::size_t>(n);
+            const void* lastLf = memrchr(in_.get(), '\n', filled_);
+            if (!lastLf)
+                continue;
+            const std::size_t whole = static_cast<std::size_t>(static_cast<const char*>(lastLf) - in_.get()) + 1;
+            Convert(whole);
+            filled_ -= whole;
+            std::memmove(in_.get(), in_.get() + whole, filled_);  // the partial line
+        }
+        if (filled_ > 0) {
+            // The last name has no LF of its own; it ends like the others.
+            if (filled_ == capacity_)
+                Grow();
+            in_[filled_++] = '\n';
+            Convert(filled_);
+        }
+        return sawEmpty_;
     }
 
 private:
-    std::size_t capacity_ = std::size_t{1} << 20;
-    std::size_t used_ = 0;
-    std::unique_ptr<char[]> buffer_;
-};
-
-// Feeds every line of standard input to `writer` without holding more than
-// one read buffer and one partial line. A CR before the LF is dropped.
-void ConvertStandardInput(LineWriter& writer, StderrLog& log, bool& sawEmpty)
-{
-    std::string buffer(1 << 16, '\0');
-    std::string partial;
-    auto take = [&](std::string_view line) {
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        writer.Add(line, log, sawEmpty);
-    };
-    for (;;) {
-        const ssize_t n = read(STDIN_FILENO, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
-        for (std::size_t lf; (lf = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(lf + 1)) {
-            if (partial.empty()) {
-                take(chunk.substr(0, lf));
-            } else {
-                partial.append(chunk.substr(0, lf));
-                take(partial);
-                partial.clear();
-            }
-        }
-        partial.append(chunk);
+    void Grow()
+    {
+        auto in = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
+        std::memcpy(in.get(), in_.get(), filled_);
+        in_ = std::move(in);
+        capacity_ *= 2;
+        out_ = std::make_unique_for_overwrite<char[]>(MaxTransliterationSize(capacity_));
     }
-    if (!partial.empty())
-        take(partial);
-}
+
+    void Convert(std::size_t size)
+    {
+        std::size_t emptyNames = 0;
+        const char* const end = TransliterateLinesInto(std::string_view(in_.get(), size), out_.get(), emptyNames);
+        WriteAll(STDOUT_FILENO, out_.get(), static_cast<std::size_t>(end - out_.get()));
+        sawEmpty_ = sawEmpty_ || emptyNames > 0;
+        for (std::string unused; emptyNames > 0; --emptyNames)
+            DoOneTlit({}, unused, log_);  // the conversion's own line for each empty name
+    }
+
+    StderrLog& log_;
+    std::size_t capacity_ = std::size_t{1} << 18;  // input and output stay in cache
+    std::unique_ptr<char[]> in_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    std::unique_ptr<char[]> out_ = std::make_unique_for_overwrite<char[]>(MaxTransliterationSize(capacity_));
+    std::size_t filled_ = 0;
+    bool sawEmpty_ = false;
+};
 
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& names)
 {
     StderrLog log;
-    LineWriter writer;
     bool sawEmpty = false;
-    if (names.empty()) {
-        ConvertStandardInput(writer, log, sawEmpty);
-    } else {
-        for (const std::string& name : names)
-            writer.Add(name, log, sawEmpty);
-    }
-    writer.Flush();
+    if (names.empty())
+        sawEmpty = InputConverter(log).Run();
+    else
+        ConvertArguments(names, log, sawEmpty);
     return sawEmpty ? 1 : 0;
 }

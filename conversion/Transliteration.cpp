@@ -1,6 +1,8 @@
 #include "conversion/Transliteration.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -16,7 +18,6 @@ static_assert(MaxTransliterationSize(1) == MaxOutputSize);
 struct Output {
     std::array<char, MaxOutputSize> text{};
     std::uint8_t size = 0;
-    bool takesMark = false;  // a combining mark after it may compose a letter
 };
 
 constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -49,8 +50,6 @@ constexpr std::array<Output, 256> BuildFastTable()
     for (const TransliterationRow& row : TransliterationRows)
         if (row.codePoint >= CyrillicFirst && row.codePoint < CyrillicEnd)
             t[CyrillicSlot + row.codePoint - CyrillicFirst] = MakeOutput(row.output);
-    for (const DecomposedLetter& d : DecomposedLetters)
-        t[CyrillicSlot + d.base - CyrillicFirst].takesMark = true;
     return t;
 }
 
@@ -128,6 +127,181 @@ char32_t Compose(char32_t cp, const unsigned char* p, std::size_t n, std::size_t
     return cp;
 }
 
+// One code point at p (with the combining mark that composes it, if any),
+// decoded the long way: everything the block walk below leaves to it.
+void ConvertCodePoint(const unsigned char*& p, const unsigned char* end, char*& w)
+{
+    char32_t cp = p[0];
+    if (cp < 0x80) {
+        ++p;
+    } else {
+        const std::size_t len = DecodeMultiByte(p, static_cast<std::size_t>(end - p), cp);
+        if (len == 0) {
+            *w++ = DefaultOutput[0];
+            ++p;
+            return;
+        }
+        p += len;
+    }
+    std::size_t markLen = 0;
+    cp = Compose(cp, p, static_cast<std::size_t>(end - p), markLen);
+    p += markLen;
+    const Output o = LookUp(cp);
+    std::memcpy(w, o.text.data(), MaxOutputSize);
+    w += o.size;
+}
+
+// The block walk. Almost every byte of a real name is ASCII or half of a
+// Russian letter (0xD0 or 0xD1 and one continuation byte), so what a byte
+// gives depends only on the byte and on what the byte before it was. One
+// lookup per byte, no branch per character: a block of bytes is converted
+// that way, and if any byte in it is anything else (a lone or foreign
+// sequence, a combining mark, a line-break case), the block's output is
+// dropped, its bytes are stepped one at a time up to that byte, and that
+// character alone goes the long way.
+enum Context : unsigned {
+    AfterChar = 0,  // the byte before ended a character
+    LineStart = 1,  // at the start of a line (only when converting lines)
+    AfterD0 = 2,    // the byte before is a lead byte 0xD0, still pending
+    AfterD1 = 3,    // the same for 0xD1
+};
+constexpr unsigned ContextCount = 4;
+
+// A byte's step packed in one word, so that the walk loads it once: the
+// output's bytes in the low half (in memory order), its length above them,
+// and one bit for "needs the long way".
+using ByteStep = std::uint64_t;
+constexpr unsigned StepSizeShift = 32;
+constexpr ByteStep SlowStep = ByteStep{1} << 40;
+
+constexpr ByteStep StepOf(const Output& o)
+{
+    return std::bit_cast<std::uint32_t>(o.text) | (ByteStep{o.size} << StepSizeShift);
+}
+
+template <bool Lines>
+constexpr std::array<ByteStep, ContextCount * 256> BuildByteSteps()
+{
+    std::array<ByteStep, ContextCount * 256> steps{};
+    steps.fill(SlowStep);
+    auto at = [&](unsigned context, unsigned byte) -> ByteStep& { return steps[context * 256 + byte]; };
+    for (const unsigned context : {AfterChar, LineStart}) {
+        for (unsigned b = 0; b < 0x80; ++b)
+            at(context, b) = StepOf(FastTable[b]);
+        at(context, 0xD0) = StepOf(Output{});  // pending until its second byte
+        at(context, 0xD1) = StepOf(Output{});
+        if (Lines) {
+            at(context, '\r') = SlowStep;  // dropped before a LF, else "_"
+            // An empty name is reported.
+            at(context, '\n') = context == LineStart ? SlowStep : StepOf(MakeOutput("\n"));
+        }
+    }
+    for (const unsigned context : {AfterD0, AfterD1})
+        for (unsigned b = 0x80; b < 0xC0; ++b)
+            at(context, b) = StepOf(FastTable[CyrillicSlot + ((context - AfterD0) << 6) + (b & 0x3F)]);
+    return steps;
+}
+
+// Writes a step's output at w (always four bytes; the room is there) and
+// gives the end of the output.
+inline char* Emit(ByteStep step, char* w)
+{
+    const auto text = static_cast<std::uint32_t>(step);
+    std::memcpy(w, &text, sizeof text);
+    return w + ((step >> StepSizeShift) & 0xFF);
+}
+
+template <bool Lines>
+constexpr std::array<std::uint8_t, 256> BuildNextContext()
+{
+    std::array<std::uint8_t, 256> next{};
+    next[0xD0] = AfterD0;
+    next[0xD1] = AfterD1;
+    if (Lines)
+        next['\n'] = LineStart;
+    return next;
+}
+
+template <bool Lines>
+struct BlockWalk {
+    static constexpr std::array<ByteStep, ContextCount * 256> Steps = BuildByteSteps<Lines>();
+    static constexpr std::array<std::uint8_t, 256> NextContext = BuildNextContext<Lines>();
+};
+
+constexpr std::size_t BlockSize = 16;
+
+// Converts [begin, end) to w; gives the end of what it wrote. In lines mode
+// a LF ends a name and is copied, a CR before it is dropped, and each empty
+// name adds one to `emptyNames`.
+template <bool Lines>
+char* Walk(const unsigned char* const begin, const unsigned char* const end, char* w, std::size_t& emptyNames)
+{
+    const char* const outStart = w;
+    const unsigned char* p = begin;
+
+    // The long way for one step at p: a line break, or one code point.
+    auto slowStep = [&] {
+        if (Lines && (*p == '\n' || (*p == '\r' && p + 1 < end && p[1] == '\n'))) {
+            if (w == outStart || w[-1] == '\n')
+                ++emptyNames;
+            p += *p == '\r' ? 2 : 1;
+            *w++ = '\n';
+        } else {
+            ConvertCodePoint(p, end, w);
+        }
+    };
+
+    unsigned context = Lines ? LineStart : AfterChar;
+    while (p < end) {
+        // The last bytes always go one at a time, which ends a lead byte left
+        // over at the end.
+        if (static_cast<std::size_t>(end - p) > BlockSize) {
+            char* const blockOut = w;
+            unsigned next = context;
+            ByteStep seen = 0;
+            for (std::size_t i = 0; i < BlockSize; ++i) {
+                const ByteStep step = BlockWalk<Lines>::Steps[next * 256 + p[i]];
+                w = Emit(step, w);
+                seen |= step;
+                next = BlockWalk<Lines>::NextContext[p[i]];
+            }
+            if (!(seen & SlowStep)) {
+                p += BlockSize;
+                context = next;
+                continue;
+            }
+            w = blockOut;
+        }
+        // The same steps one at a time, up to the byte that needs the long way.
+        const unsigned char* const limit = p + std::min(BlockSize, static_cast<std::size_t>(end - p));
+        for (; p < limit; ++p) {
+            const ByteStep step = BlockWalk<Lines>::Steps[context * 256 + *p];
+            if (step & SlowStep)
+                break;
+            w = Emit(step, w);
+            context = BlockWalk<Lines>::NextContext[*p];
+        }
+        if (p == limit && (p < end || context < AfterD0))
+            continue;
+        if (context >= AfterD0) {
+            --p;  // the lead byte before gave nothing yet: its character goes the long way
+        } else if (p - begin >= 2) {
+            // A combining mark that composes the letter before it takes that
+            // letter back (every base letter is two bytes long).
+            char32_t letter = 0;
+            std::size_t markLen = 0;
+            if (DecodeMultiByte(p - 2, 2, letter) == 2 &&
+                Compose(letter, p, static_cast<std::size_t>(end - p), markLen) != letter) {
+                w -= LookUp(letter).size;
+                p -= 2;
+            }
+        }
+        slowStep();
+        context = Lines && p[-1] == '\n' ? LineStart : AfterChar;
+    }
+    return w;
+}
+
 }  // namespace
 
 void AppendTransliteration(std::string_view name, std::string& out)
@@ -138,45 +312,17 @@ void AppendTransliteration(std::string_view name, std::string& out)
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-char* TransliterateInto(std::string_view name, char* w)
+char* TransliterateInto(std::string_view name, char* out)
 {
-
     const auto* p = reinterpret_cast<const unsigned char*>(name.data());
-    const unsigned char* const end = p + name.size();
-    while (p < end) {
-        // ASCII and the Russian letters, by far the most common, go straight
-        // to the table; everything else is decoded first.
-        const unsigned b0 = p[0];
-        const unsigned b1 = p + 1 < end ? p[1] : 0;
-        const bool ascii = b0 < 0x80;
-        const bool cyrillic = (b0 & 0xFE) == 0xD0 && IsContinuation(static_cast<unsigned char>(b1));
-        if (ascii || cyrillic) {
-            const Output& o = FastTable[ascii ? b0 : CyrillicSlot + (((b0 & 0x01u) << 6) | (b1 & 0x3Fu))];
-            const unsigned char* const next = p + (ascii ? 1 : 2);
-            // Both combining marks that compose a letter begin with 0xCC.
-            if (!o.takesMark || next == end || *next != 0xCC) {
-                std::memcpy(w, o.text.data(), MaxOutputSize);
-                w += o.size;
-                p = next;
-                continue;
-            }
-        }
-        char32_t cp = 0;
-        const std::size_t len = DecodeMultiByte(p, static_cast<std::size_t>(end - p), cp);
-        if (len == 0) {
-            *w++ = DefaultOutput[0];
-            ++p;
-            continue;
-        }
-        p += len;
-        std::size_t markLen = 0;
-        cp = Compose(cp, p, static_cast<std::size_t>(end - p), markLen);
-        p += markLen;
-        const Output o = LookUp(cp);
-        std::memcpy(w, o.text.data(), MaxOutputSize);
-        w += o.size;
-    }
-    return w;
+    std::size_t noLines = 0;
+    return Walk<false>(p, p + name.size(), out, noLines);
+}
+
+char* TransliterateLinesInto(std::string_view lines, char* out, std::size_t& emptyNames)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(lines.data());
+    return Walk<true>(p, p + lines.size(), out, emptyNames);
 }
 
 bool DoOneTlit(std::string_view sname, std::string& result, LogSink& log)

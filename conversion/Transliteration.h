@@ -22,6 +22,13 @@ constexpr std::size_t MaxTransliterationSize(std::size_t nameSize) { return name
 // MaxTransliterationSize(name.size()) bytes; gives the end of what it wrote.
 char* TransliterateInto(std::string_view name, char* out);
 
+// Converts a text of names, each ended by a LF, at `out`, which has room for
+// MaxTransliterationSize(lines.size()) bytes: each name's web-safe form and
+// its LF. A CR before a LF is not part of the name. Gives the end of what it
+// wrote; adds to `emptyNames` one for each empty name (which gives an empty
+// line). Text after the last LF converts as a name without its LF.
+char* TransliterateLinesInto(std::string_view lines, char* out, std::size_t& emptyNames);
+
 // Converts one name. On success `result` holds exactly the converted name.
 // An empty `sname` writes EmptyNameLine to `log`, leaves `result` untouched
 // and gives false; every other name converts.

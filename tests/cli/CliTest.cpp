@@ -69,6 +69,19 @@ TEST(CliConvert, StreamsManyLinesInOrder)
     EXPECT_TRUE(r.out == expected) << "output differs";
 }
 
+// A name far longer than the program's read buffer comes out whole.
+TEST(CliConvert, NameLongerThanAnyBuffer)
+{
+    std::string name;
+    while (name.size() < (std::size_t{3} << 20))
+        name += "Длинное имя — ";
+    std::string converted;
+    AppendTransliteration(name, converted);
+    const ProcessResult r = RunCli({"convert"}, "a\n" + name + "\r\nb");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == "a\n" + converted + "\nb\n") << "output differs";
+}
+
 // --- usage ------------------------------------------------------------------
 
 struct UsageCase {

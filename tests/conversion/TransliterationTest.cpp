@@ -128,4 +128,115 @@ TEST(DoOneTlit, EveryOtherCodePointGivesOneLowLine)
     }
 }
 
+std::string Converted(const std::string& name)
+{
+    std::string out;
+    AppendTransliteration(name, out);
+    return out;
+}
+
+// `bytes` bytes of ordinary letters: Russian ones, and one Latin letter
+// first when `bytes` is odd, so that every offset is reached.
+std::string Filler(std::size_t bytes)
+{
+    std::string filler(bytes % 2, 'x');
+    for (std::size_t i = 0; i < bytes / 2; ++i)
+        filler += "ж";
+    return filler;
+}
+
+// Short texts that a long name converts the slow way, each a whole
+// character or more (alone, each converts the slow way too).
+const std::vector<std::string> OddPieces = {
+    "И\u0306",     // decomposed Й
+    "е\u0308",     // decomposed ё
+    "и\u0308",     // a mark that composes nothing with its letter
+    "\u0306",      // a lone mark
+    "—",           // em dash
+    "\xD0",        // a lead byte without its second byte
+    "\xD1\xD0",    // two lead bytes
+    "\xE2\x80",    // a three-byte sequence cut short
+    "\x80",        // a lone continuation byte
+    "\xC0\xAF",    // overlong
+    "日本",
+    "\U0001F600",
+    "\r",
+    "\n",
+};
+
+// However a long name falls into the converter's blocks, each piece
+// converts as it does alone.
+TEST(AppendTransliteration, SameResultAtEveryOffset)
+{
+    const std::string after = "ёжик abc жжжжжжжжжжжжжж";
+    for (const std::string& piece : OddPieces) {
+        for (std::size_t offset = 0; offset <= 40; ++offset) {
+            const std::string before = Filler(offset);
+            const std::string name = before + piece + after;
+            EXPECT_EQ(Converted(name), Converted(before) + Converted(piece) + Converted(after))
+                << "piece at byte " << offset << " of " << testing::PrintToString(name);
+            EXPECT_EQ(Converted(before + piece), Converted(before) + Converted(piece))
+                << "piece ending a name at byte " << offset;
+        }
+    }
+}
+
+struct LinesResult {
+    std::string out;
+    std::size_t emptyNames = 0;
+};
+
+LinesResult ConvertedLines(const std::string& text)
+{
+    LinesResult r;
+    r.out.resize(MaxTransliterationSize(text.size()));
+    r.out.resize(static_cast<std::size_t>(TransliterateLinesInto(text, r.out.data(), r.emptyNames) - r.out.data()));
+    return r;
+}
+
+// Converting a text of lines gives each line's name converted, on its own
+// line, wherever the line breaks fall.
+TEST(TransliterateLinesInto, EachLineAsANameAtEveryOffset)
+{
+    std::vector<std::string> names = OddPieces;
+    names.pop_back();  // a LF in a name cannot be a line
+    names.insert(names.end(), {"", "a\rb", "\r\r", "Съёмка — Объявление (2).JPG", ""});
+    for (std::size_t offset = 0; offset <= 40; ++offset) {
+        std::string text = Filler(offset) + "\n";
+        std::string expected = Converted(Filler(offset)) + "\n";
+        std::size_t empty = offset == 0;
+        for (const std::string& name : names) {
+            // A CR ending a name needs one more, which the LF takes.
+            text += name + (name.size() % 2 || name.ends_with('\r') ? "\r\n" : "\n");
+            expected += Converted(name) + "\n";
+            empty += name.empty();
+        }
+        const LinesResult r = ConvertedLines(text);
+        EXPECT_EQ(r.out, expected) << "first line " << offset << " bytes long";
+        EXPECT_EQ(r.emptyNames, empty) << "first line " << offset << " bytes long";
+    }
+}
+
+TEST(TransliterateLinesInto, EmptyLinesAndCarriageReturns)
+{
+    struct {
+        std::string text;
+        std::string out;
+        std::size_t emptyNames;
+    } cases[] = {
+        {"", "", 0},
+        {"\n", "\n", 1},
+        {"\r\n", "\n", 1},
+        {"\n\n\r\n", "\n\n\n", 3},
+        {"a\r\r\n", "a_\n", 0},
+        {"Щука\nlast", "shchuka\nlast", 0},
+        {"last\r", "last_", 0},  // a CR not before a LF is part of the name
+    };
+    for (const auto& c : cases) {
+        const LinesResult r = ConvertedLines(c.text);
+        EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.text);
+        EXPECT_EQ(r.emptyNames, c.emptyNames) << testing::PrintToString(c.text);
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "fuzz/CandidateCheck.h"
 #include "fuzz/ConversionCheck.h"
+#include "fuzz/LinesCheck.h"
 #include "fuzz/MaxLengthCheck.h"
 #include "fuzz/SplitCheck.h"
 #include "support/DirectoryContents.h"
@@ -34,6 +35,7 @@ TEST_P(CorpusTest, EveryInputKeepsTheRules)
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusTest, testing::Values(
     FuzzTarget{"conversion", ConversionFault},
+    FuzzTarget{"lines", LinesFault},
     FuzzTarget{"split", SplitFault},
     FuzzTarget{"candidate", CandidateFault},
     FuzzTarget{"max_length", MaxLengthFault}),
