@@ -1,10 +1,11 @@
 #include "copyrun/CopyWithoutOverwrite.h"
 #include "copyrun/FileServices.h"
+#include "copyrun/NewFileMode.h"
+#include "copyrun/UnnamedFileLink.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,6 +57,8 @@ bool CopyContent(int in, int out, off_t size, const std::atomic<bool>& abandon)
 {
     constexpr off_t RangeChunk = off_t{8} << 20;
     off_t left = size > 0 ? size : RangeChunk;
+    if (size > RangeChunk)
+        posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);  // a larger read-ahead, where it is read from disk
     bool inKernel = true;
     std::array<char, 64 * 1024> buffer;
     for (;;) {
@@ -93,11 +96,16 @@ bool CopyContent(int in, int out, off_t size, const std::atomic<bool>& abandon)
     }
 }
 
-// Carries the permission bits (set-id bits dropped) and the last-write time
-// over. A file system that keeps neither (a FAT stick) still gets the copy.
-void CarryOverAttributes(int out, const struct stat& source)
+// The permission bits a copy carries over: set-id and sticky bits dropped.
+mode_t PermissionBits(const struct stat& source) { return source.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO); }
+
+// Carries the permission bits (unless the file was created with exactly
+// them) and the last-write time over. A file system that keeps neither (a
+// FAT stick) still gets the copy.
+void CarryOverAttributes(int out, const struct stat& source, bool modeSet = false)
 {
-    fchmod(out, source.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+    if (!modeSet)
+        fchmod(out, PermissionBits(source));
     const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
     futimens(out, times);
 }
@@ -238,7 +246,11 @@ bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
     FileDescriptor in = OpenRegularSource(source, st);
     if (!in.valid())
         return false;
-    FileDescriptor out(open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    // Unnamed, the file is out of everyone's reach: it may have its final
+    // permission bits from the start, which most often saves setting them.
+    const std::string directory = DirectoryOf(target);
+    const mode_t mode = PermissionBits(st);
+    FileDescriptor out(open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (!out.valid()) {
         if (UnnamedFileUnsupported(errno))
             return CopyByExclusiveCreate(source, target, abandon, created);
@@ -246,17 +258,11 @@ bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
     }
     if (!CopyContent(in.get(), out.get(), st.st_size, abandon))
         return false;
-    CarryOverAttributes(out.get(), st);
+    CarryOverAttributes(out.get(), st, CreationGivesMode(directory, mode));
     FileId id;
     if (!LookUpIdentity(out.get(), created, id))
         return false;
-
-    // Linking through /proc works for every user; linking the descriptor
-    // itself would need a privilege that ordinary users lack on older kernels.
-    char procPath[32];
-    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", out.get());
-    if (abandon.load(std::memory_order_relaxed) ||
-        linkat(AT_FDCWD, procPath, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    if (abandon.load(std::memory_order_relaxed) || !LinkUnnamedFile(out.get(), target))
         return false;
     if (created)
         *created = id;

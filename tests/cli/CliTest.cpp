@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "cli/CliProcess.h"
@@ -146,6 +148,30 @@ TEST_F(CliCopy, WholeRunLogsTheWindowsLinesAndCopies)
     std::vector<std::string> contents = {ReadFile(dst / "foto.jpg"), ReadFile(dst / "1foto.jpg")};
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"other", "photo"}));
+}
+
+// The program reads its file-creation mask once; whatever it is, every
+// copy keeps its source's permission bits.
+TEST_F(CliCopy, CopiesKeepPermissionsWhateverTheUmask)
+{
+    const mode_t modes[] = {0644, 0755, 0777, 0600, 0440};
+    for (const mode_t mode : modes) {
+        const std::string name = std::to_string(mode);
+        WriteFile(src / name, name);
+        ASSERT_EQ(chmod((src / name).c_str(), mode), 0);
+    }
+    for (const mode_t mask : {mode_t{077}, mode_t{0}, mode_t{022}}) {
+        TempDir target;
+        const mode_t before = umask(mask);  // the child inherits it
+        const ProcessResult r = RunCli({"copy", src.path(), target.path()});
+        umask(before);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        for (const mode_t mode : modes) {
+            struct stat st {};
+            ASSERT_EQ(stat((target / std::to_string(mode)).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode) << "umask " << std::oct << mask << ", mode " << mode;
+        }
+    }
 }
 
 TEST_F(CliCopy, CleanRunExitsZero)

@@ -2,7 +2,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +79,45 @@ TEST_P(CopyWithoutOverwriteTest, CopiesEmptyAndReadOnlyFiles)
     EXPECT_EQ(ReadFile(dst / "empty"), "");
     EXPECT_EQ(ReadFile(dst / "readonly"), "kept");
     EXPECT_EQ(StatOf(dst / "readonly").st_mode & 07777, 0444u);
+}
+
+// Every permission bit pattern comes over, whether the file-creation mask
+// would take bits away or not.
+TEST_P(CopyWithoutOverwriteTest, KeepsEveryPermissionPattern)
+{
+    for (const mode_t mode : {0644u, 0755u, 0777u, 0666u, 0600u, 0640u, 0444u, 0711u}) {
+        const std::string name = std::to_string(mode);
+        WriteFile(src / name, name);
+        ASSERT_EQ(chmod((src / name).c_str(), mode), 0);
+        ASSERT_TRUE(Copy(src / name, dst / name));
+        EXPECT_EQ(StatOf(dst / name).st_mode & 07777, mode) << std::oct << mode;
+    }
+}
+
+// A default ACL on the target directory decides a new file's permission
+// bits instead of the file-creation mask; the copy still gets the source's.
+TEST_P(CopyWithoutOverwriteTest, KeepsPermissionsUnderADefaultAcl)
+{
+    // The extended attribute as the kernel keeps it: version 2, then
+    // (tag, permissions, id) for owner rwx, group r-x, others nothing.
+    struct AclEntry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    struct {
+        std::uint32_t version = 2;
+        AclEntry entries[3] = {{0x01, 7, ~0u}, {0x04, 5, ~0u}, {0x20, 0, ~0u}};
+    } acl;
+    if (setxattr(dst.path().c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) != 0)
+        GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
+
+    for (const mode_t mode : {0644u, 0755u}) {
+        const std::string name = std::to_string(mode);
+        WriteFile(src / name, name);
+        ASSERT_EQ(chmod((src / name).c_str(), mode), 0);
+        ASSERT_TRUE(Copy(src / name, dst / name));
+        EXPECT_EQ(StatOf(dst / name).st_mode & 07777, mode) << std::oct << mode;
+    }
 }
 
 // The copy stops at the length the source had when opened, so the two sizes

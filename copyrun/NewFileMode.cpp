@@ -1,0 +1,49 @@
+#include "copyrun/NewFileMode.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/xattr.h>
+
+namespace {
+
+// The process's file-creation mask, or -1 where it cannot be read (it can
+// only be read without changing it through /proc).
+int ProcessUmask()
+{
+    static const int mask = [] {
+        int found = -1;
+        if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            unsigned value = 0;
+            while (found < 0 && std::fgets(line, sizeof line, status))
+                if (std::sscanf(line, "Umask: %o", &value) == 1)
+                    found = static_cast<int>(value);
+            std::fclose(status);
+        }
+        return found;
+    }();
+    return mask;
+}
+
+// A pass creates all its files in one directory: the answer for the last
+// directory asked about is kept.
+bool HasDefaultAcl(const std::string& directory)
+{
+    thread_local std::string lastDirectory;
+    thread_local bool lastAnswer = true;
+    if (directory != lastDirectory) {
+        const bool none = getxattr(directory.c_str(), "system.posix_acl_default", nullptr, 0) < 0 &&
+                          (errno == ENODATA || errno == ENOTSUP);
+        lastAnswer = !none;
+        lastDirectory = directory;
+    }
+    return lastAnswer;
+}
+
+}  // namespace
+
+bool CreationGivesMode(const std::string& directory, mode_t mode)
+{
+    const int mask = ProcessUmask();
+    return mask >= 0 && (mode & static_cast<mode_t>(mask)) == 0 && !HasDefaultAcl(directory);
+}

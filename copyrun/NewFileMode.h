@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// Whether a file created in `directory` with the permission bits `mode`
+// gets exactly those bits, so that they need not be set again: the
+// process's file-creation mask takes none of them away, and the directory
+// has no default ACL (which would decide them instead). When in doubt, no.
+// The mask is read once: the program never changes it.
+bool CreationGivesMode(const std::string& directory, mode_t mode);
