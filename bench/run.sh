@@ -33,7 +33,11 @@ median() {
     hyperfine --style none --export-json "$out/$name.json" "$@" >/dev/null 2>&1
     jq -r '.results[0].median' "$out/$name.json"
 }
-fresh="rm -rf $target && mkdir $target"
+# Before each copy: the last target gone and written out, and the source
+# read once, so that every command starts alike (source in the page cache,
+# no writeback of an earlier run under way).
+settle() { echo "rm -rf $target && sync && find $1 -type f -exec cat {} + >/dev/null"; }
+fresh() { echo "$(settle "$1") && mkdir $target"; }
 ratio() { echo "$1 $2" | awk '{ printf "%.2f", $1 / $2 }'; }
 
 echo
@@ -47,26 +51,34 @@ echo "iconv //TRANSLIT       $t_iconv s   (iconv / kalvorin = $(ratio "$t_iconv"
 
 echo
 echo "== Copy of 20,000 files of 4 KiB =="
-t_copy=$(median copy --runs 5 --prepare "$fresh" "$cli copy $data/files $target > /dev/null")
-t_cp=$(median cp --runs 5 --prepare "rm -rf $target" "cp -r $data/files $target")
-t_detox=$(median detox --runs 5 --prepare "rm -rf $target" "cp -r $data/files $target && detox -r $target")
+t_copy=$(median copy --runs 10 --prepare "$(fresh "$data/files")" "$cli copy $data/files $target > /dev/null")
+t_cp=$(median cp --runs 10 --prepare "$(settle "$data/files")" "cp -r $data/files $target")
+t_detox=$(median detox --runs 5 --prepare "$(settle "$data/files")" "cp -r $data/files $target && detox -r $target")
 echo "kalvorin-cli copy      $t_copy s"
 echo "cp -r                  $t_cp s   (kalvorin / cp = $(ratio "$t_copy" "$t_cp"); goal <= 1.2)"
 echo "cp -r + detox -r       $t_detox s   (kalvorin / cp+detox = $(ratio "$t_copy" "$t_detox"))"
 
 echo
 echo "== Copy of one 1 GiB file =="
-t_big=$(median big --runs 3 --prepare "$fresh" "$cli copy $data/big $target > /dev/null")
-t_bigcp=$(median bigcp --runs 3 --prepare "$fresh" "cp $data/big/* $target/")
+t_big=$(median big --runs 10 --prepare "$(fresh "$data/big")" "$cli copy $data/big $target > /dev/null")
+t_bigcp=$(median bigcp --runs 10 --prepare "$(fresh "$data/big")" "cp $data/big/* $target/")
 echo "kalvorin-cli copy      $t_big s"
 echo "cp                     $t_bigcp s   (kalvorin / cp = $(ratio "$t_big" "$t_bigcp"); goal <= 1.05)"
 
 if [ -x build-bench/bench/window_run_bench ]; then
     echo
     echo "== Window run of the 20,000 files (offscreen) =="
-    rm -rf "$target" && mkdir "$target"
-    QT_QPA_PLATFORM=offscreen build-bench/bench/window_run_bench "$data/files" "$target" > "$out/window.txt"
-    cat "$out/window.txt"
-    t_win=$(sed -n 's/^run seconds: //p' "$out/window.txt")
+    for run in 1 2 3 4 5; do
+        sh -c "$(fresh "$data/files")"
+        QT_QPA_PLATFORM=offscreen build-bench/bench/window_run_bench "$data/files" "$target" \
+            > "$out/window-$run.txt" 2>/dev/null
+    done
+    # The median run, and the worst delays seen in any run.
+    t_win=$(cat "$out"/window-*.txt | sed -n 's/^run seconds: //p' | sort -n | sed -n 3p)
+    worst() { cat "$out"/window-*.txt | sed -n "s/^$1: //p" | sort -n | tail -n 1; }
+    echo "window run             $t_win s   (median of 5)"
+    echo "files counted          $(sed -n "s/^files counted: //p" "$out/window-1.txt")"
+    echo "progress tick, worst delay          $(worst "worst progress tick delay ms") ms   (goal < 250)"
+    echo "window timer (20 ms probe), worst   $(worst "worst window timer delay ms (20 ms probe)") ms"
     echo "window / kalvorin-cli = $(ratio "$t_win" "$t_copy"); goal <= 1.5"
 fi

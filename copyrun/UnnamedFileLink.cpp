@@ -15,17 +15,18 @@ bool LinkUnnamedFileThroughProc(int fd, const std::string& target)
 
 bool LinkUnnamedFile(int fd, const std::string& target)
 {
-    // Once the kernel has refused the descriptor link (it answers "no such
-    // file"), every later file goes through /proc straight away.
+    // Once /proc has done what the descriptor link was refused (the kernel
+    // answers "no such file"; a sandbox may answer otherwise), every later
+    // file goes through /proc straight away.
     static std::atomic<bool> descriptorRefused{false};
     if (!descriptorRefused.load(std::memory_order_relaxed)) {
         if (linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0)
             return true;
-        if (errno != ENOENT)
+        if (errno == EEXIST)
             return false;
     }
     if (!LinkUnnamedFileThroughProc(fd, target))
-        return false;  // the name's directory is what is missing, not the permission
+        return false;  // then the trouble is the name or its directory, not the way
     descriptorRefused.store(true, std::memory_order_relaxed);
     return true;
 }
