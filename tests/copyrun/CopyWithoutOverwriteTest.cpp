@@ -1,6 +1,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <cerrno>
 #include <cstdint>
@@ -32,6 +33,20 @@ protected:
     bool Copy(const fs::path& source, const fs::path& target, FileId* created = nullptr)
     {
         return GetParam().copy(source.string(), target.string(), abandon, created);
+    }
+
+    // Copies a file of each mode; each copy must have its source's mode.
+    void ExpectModesKept(std::initializer_list<mode_t> modes)
+    {
+        for (const mode_t mode : modes) {
+            const std::string name = std::to_string(mode);
+            WriteFile(src / name, name);
+            ASSERT_EQ(chmod((src / name).c_str(), mode), 0);
+            ASSERT_TRUE(Copy(src / name, dst / name));
+            struct stat st {};
+            ASSERT_EQ(stat((dst / name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        }
     }
 
     TempDir src;
@@ -85,13 +100,7 @@ TEST_P(CopyWithoutOverwriteTest, CopiesEmptyAndReadOnlyFiles)
 // would take bits away or not.
 TEST_P(CopyWithoutOverwriteTest, KeepsEveryPermissionPattern)
 {
-    for (const mode_t mode : {0644u, 0755u, 0777u, 0666u, 0600u, 0640u, 0444u, 0711u}) {
-        const std::string name = std::to_string(mode);
-        WriteFile(src / name, name);
-        ASSERT_EQ(chmod((src / name).c_str(), mode), 0);
-        ASSERT_TRUE(Copy(src / name, dst / name));
-        EXPECT_EQ(StatOf(dst / name).st_mode & 07777, mode) << std::oct << mode;
-    }
+    ExpectModesKept({0644, 0755, 0777, 0666, 0600, 0640, 0444, 0711});
 }
 
 // A default ACL on the target directory decides a new file's permission
@@ -111,13 +120,7 @@ TEST_P(CopyWithoutOverwriteTest, KeepsPermissionsUnderADefaultAcl)
     if (setxattr(dst.path().c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) != 0)
         GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
 
-    for (const mode_t mode : {0644u, 0755u}) {
-        const std::string name = std::to_string(mode);
-        WriteFile(src / name, name);
-        ASSERT_EQ(chmod((src / name).c_str(), mode), 0);
-        ASSERT_TRUE(Copy(src / name, dst / name));
-        EXPECT_EQ(StatOf(dst / name).st_mode & 07777, mode) << std::oct << mode;
-    }
+    ExpectModesKept({0644, 0755});
 }
 
 // The copy stops at the length the source had when opened, so the two sizes
