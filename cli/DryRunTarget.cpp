@@ -9,7 +9,7 @@ bool DryRunTarget::NameTaken(const std::string& targetPath)
     return taken_.contains(targetPath) || DiskTarget().NameTaken(targetPath);
 }
 
-bool DryRunTarget::Copy(const std::string& sourcePath, const std::string& targetPath, FileId*)
+bool DryRunTarget::Copy(const std::string& sourcePath, ListedKind, const std::string& targetPath, FileId*)
 {
     // Fails where the real copy would fail for certain: a taken name, or a
     // source that is not a regular file.

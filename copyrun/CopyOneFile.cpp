@@ -5,7 +5,7 @@
 #include "copyrun/TargetName.h"
 
 bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
-               LogSink& log, TargetWriter& target, FileId* created)
+               LogSink& log, TargetWriter& target, FileId* created, ListedKind entryKind)
 {
     const std::size_t extensionStart = ExtensionStart(entryName);
     std::string extension = entryName.substr(extensionStart);
@@ -39,7 +39,7 @@ bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t
         return false;
     }
 
-    if (!target.Copy(sourcePath, targetPath, created)) {
+    if (!target.Copy(sourcePath, entryKind, targetPath, created)) {
         log.AddToLog("<error>");
         log.AddToLog("Исходное имя файла: " + sourcePath);
         log.AddToLog("Имя файла назначения: " + targetPath);

@@ -12,6 +12,8 @@ class LogSink;
 // converted, free, length-limited name, never replacing anything. Writes log
 // lines only on failure. True when the file counts as processed (a failed
 // copy counts too); false when the base converts to nothing or no free name
-// is left. `created` receives the new file's identity after a copy.
+// is left. `created` receives the new file's identity after a copy;
+// `entryKind` is what the listing said the entry is.
 bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
-               LogSink& log, TargetWriter& target = DiskTarget(), FileId* created = nullptr);
+               LogSink& log, TargetWriter& target = DiskTarget(), FileId* created = nullptr,
+               ListedKind entryKind = ListedKind::Unknown);

@@ -34,12 +34,13 @@ private:
     int fd_;
 };
 
-// The source, opened for reading only when it is a regular file. The type
-// is checked before opening, so that no FIFO or device is ever opened, and
-// again on the open file, in case the name was replaced in between.
-FileDescriptor OpenRegularSource(const std::string& source, struct stat& st)
+// The source, opened for reading only when it is a regular file. Unless the
+// listing said it is one, the type is checked before opening, so that no
+// FIFO or device is ever opened; and always on the open file, in case the
+// name was replaced meanwhile.
+FileDescriptor OpenRegularSource(const std::string& source, ListedKind kind, struct stat& st)
 {
-    if (stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (kind != ListedKind::RegularFile && (stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
         return FileDescriptor();
     FileDescriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (in.valid() && (fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)))
@@ -189,10 +190,10 @@ Naming NameWithoutReplacing(const std::string& partial, const std::string& targe
 // `target` and removed again on any failure. Only here can a process that is
 // killed on the way leave part of a file under the name.
 bool CopyUnderTheName(const std::string& source, const std::string& target, const std::atomic<bool>& abandon,
-                      FileId* created)
+                      FileId* created, ListedKind sourceKind)
 {
     struct stat st {};
-    FileDescriptor in = OpenRegularSource(source, st);
+    FileDescriptor in = OpenRegularSource(source, sourceKind, st);
     if (!in.valid())
         return false;
     FileDescriptor out(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
@@ -211,10 +212,10 @@ bool CopyUnderTheName(const std::string& source, const std::string& target, cons
 }  // namespace
 
 bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
-                           const std::atomic<bool>& abandon, FileId* created)
+                           const std::atomic<bool>& abandon, FileId* created, ListedKind sourceKind)
 {
     struct stat st {};
-    FileDescriptor in = OpenRegularSource(source, st);
+    FileDescriptor in = OpenRegularSource(source, sourceKind, st);
     if (!in.valid())
         return false;
     std::string partial = PartialNameBeside(target);
@@ -228,7 +229,7 @@ bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
     if (naming != Naming::Named)
         unlink(partial.c_str());
     if (naming == Naming::Unsupported)
-        return CopyUnderTheName(source, target, abandon, created);
+        return CopyUnderTheName(source, target, abandon, created, sourceKind);
     if (naming == Naming::Refused)
         return false;
     if (created)
@@ -237,13 +238,13 @@ bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
 }
 
 bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
-                          const std::atomic<bool>& abandon, FileId* created)
+                          const std::atomic<bool>& abandon, FileId* created, ListedKind sourceKind)
 {
     if (!ProcSelfFdMounted())
-        return CopyByExclusiveCreate(source, target, abandon, created);
+        return CopyByExclusiveCreate(source, target, abandon, created, sourceKind);
 
     struct stat st {};
-    FileDescriptor in = OpenRegularSource(source, st);
+    FileDescriptor in = OpenRegularSource(source, sourceKind, st);
     if (!in.valid())
         return false;
     // Unnamed, the file is out of everyone's reach: it may have its final
@@ -253,7 +254,7 @@ bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
     FileDescriptor out(open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (!out.valid()) {
         if (UnnamedFileUnsupported(errno))
-            return CopyByExclusiveCreate(source, target, abandon, created);
+            return CopyByExclusiveCreate(source, target, abandon, created, sourceKind);
         return false;
     }
     if (!CopyContent(in.get(), out.get(), st.st_size, abandon))

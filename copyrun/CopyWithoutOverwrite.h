@@ -18,8 +18,10 @@
 // `abandon` is tested between chunks of content; once it is true the copy
 // stops and fails, and nothing is left under `target`.
 // True on success; then `created`, when given, receives the new file's identity.
+// `sourceKind` is what the source directory's listing said `source` is.
 bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
-                          const std::atomic<bool>& abandon, FileId* created = nullptr);
+                          const std::atomic<bool>& abandon, FileId* created = nullptr,
+                          ListedKind sourceKind = ListedKind::Unknown);
 
 // The same copy for file systems that cannot make an unnamed file (or where
 // /proc is not mounted): the content goes into a hidden file of its own
@@ -30,4 +32,5 @@ bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
 // way, the file is created exclusively under `target` and removed again on
 // any failure or when abandoned.
 bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
-                           const std::atomic<bool>& abandon, FileId* created = nullptr);
+                           const std::atomic<bool>& abandon, FileId* created = nullptr,
+                           ListedKind sourceKind = ListedKind::Unknown);

@@ -62,6 +62,7 @@ ListingStep DirectoryListing::Next(ListedEntry& entry)
         struct stat st {};
         entry.directory = fstatat(dirfd(dir_), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     }
+    entry.kind = d->d_type == DT_REG ? ListedKind::RegularFile : ListedKind::Unknown;
     entry.hidden = d->d_name[0] == '.' && !IsDotOrDotDot(d->d_name);
     entry.temporary = false;
     return ListingStep::Entry;

@@ -10,6 +10,7 @@
 struct ListedEntry {
     std::string name;        // the bare name, as the file system gave it
     bool directory = false;  // a directory, or a link to one
+    ListedKind kind = ListedKind::Unknown;  // RegularFile for a regular file itself, no link
     bool hidden = false;     // the name begins with "." and is not "." or ".."
     bool temporary = false;  // no such mark exists on this system: never set
 };

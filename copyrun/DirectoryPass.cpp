@@ -71,7 +71,7 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
     }
     if (!handOver || ownCopies.Contains(listing, entry.name))
         return;
-    if (DoOneFile(entry.name, paths, MaxFNameLen, host, target, ownCopies.Slot()))
+    if (DoOneFile(entry.name, paths, MaxFNameLen, host, target, ownCopies.Slot(), entry.kind))
         ++ProcessedCount;
     ownCopies.KeepSlot();
 }

@@ -10,9 +10,10 @@ class DiskTargetWriter final : public TargetWriter {
 public:
     bool NameTaken(const std::string& targetPath) override { return ::NameTaken(targetPath); }
 
-    bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) override
+    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+              FileId* created) override
     {
-        return CopyWithoutOverwrite(sourcePath, targetPath, CopiesAbandoned(), created);
+        return CopyWithoutOverwrite(sourcePath, targetPath, CopiesAbandoned(), created, sourceKind);
     }
 };
 

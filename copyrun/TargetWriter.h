@@ -10,6 +10,12 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
+// What the source directory's listing said an entry is, links not followed.
+// A file listed as a regular file is opened without being looked at first;
+// any other source is looked at before it is opened, so that no device or
+// FIFO is opened. Either way the open file is checked again.
+enum class ListedKind { Unknown, RegularFile };
+
 // What the copy of one file asks of the target directory. The real writer
 // uses the file services; a dry run only remembers the names it would take.
 class TargetWriter {
@@ -19,7 +25,8 @@ public:
     virtual bool NameTaken(const std::string& targetPath) = 0;
     // Copies without ever replacing an entry; true on success. On success,
     // `created` (when given) receives the identity of the new file.
-    virtual bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) = 0;
+    virtual bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                      FileId* created) = 0;
     // Creates the target directory itself (its last level only); by default
     // for real.
     virtual bool MakeDirectory(const std::string& path);

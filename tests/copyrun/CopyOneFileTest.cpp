@@ -118,7 +118,7 @@ public:
         probes.push_back(std::move(name));
         return taken;
     }
-    bool Copy(const std::string&, const std::string& targetPath, FileId*) override
+    bool Copy(const std::string&, ListedKind, const std::string& targetPath, FileId*) override
     {
         copiedTo.push_back(targetPath.substr(dstPath_.size()));
         return true;
@@ -194,9 +194,9 @@ public:
         WriteFile(targetPath, "someone else's");
         return false;
     }
-    bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) override
+    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath, FileId* created) override
     {
-        return DiskTarget().Copy(sourcePath, targetPath, created);
+        return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
     }
 };
 

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using CopyFunction = bool (*)(const std::string&, const std::string&, const std::atomic<bool>&, FileId*);
+using CopyFunction = bool (*)(const std::string&, const std::string&, const std::atomic<bool>&, FileId*,
+                              ListedKind);
 
 struct CopyWay {
     const char* name;
@@ -30,9 +31,10 @@ struct CopyWay {
 // complete, and the exclusive creation where the former is not available.
 class CopyWithoutOverwriteTest : public ::testing::TestWithParam<CopyWay> {
 protected:
-    bool Copy(const fs::path& source, const fs::path& target, FileId* created = nullptr)
+    bool Copy(const fs::path& source, const fs::path& target, FileId* created = nullptr,
+              ListedKind sourceKind = ListedKind::Unknown)
     {
-        return GetParam().copy(source.string(), target.string(), abandon, created);
+        return GetParam().copy(source.string(), target.string(), abandon, created, sourceKind);
     }
 
     // Copies a file of each mode; each copy must have its source's mode.
@@ -179,6 +181,23 @@ TEST_P(CopyWithoutOverwriteTest, RefusesWhatIsNoRegularFile)
                                    fs::path("/dev/zero")})
         EXPECT_FALSE(Copy(source, dst / "copy")) << source;
     EXPECT_TRUE(EntryNames(dst.path()).empty());
+}
+
+// A listing can be out of date: what it called a regular file may have been
+// replaced since. The open file is checked, and the copy still fails at once.
+TEST_P(CopyWithoutOverwriteTest, RefusesWhatIsNoLongerARegularFile)
+{
+    ASSERT_EQ(mkfifo((src / "fifo").c_str(), 0600), 0);
+    fs::create_directory(src / "dir");
+    fs::create_symlink(src / "missing", src / "dangling");
+
+    for (const fs::path& source : {src / "fifo", src / "dir", src / "dangling", src / "missing"})
+        EXPECT_FALSE(Copy(source, dst / "copy", nullptr, ListedKind::RegularFile)) << source;
+    EXPECT_TRUE(EntryNames(dst.path()).empty());
+
+    WriteFile(src / "file", "listed");
+    ASSERT_TRUE(Copy(src / "file", dst / "copy", nullptr, ListedKind::RegularFile));
+    EXPECT_EQ(ReadFile(dst / "copy"), "listed");
 }
 
 TEST_P(CopyWithoutOverwriteTest, FailsIntoAMissingDirectory)

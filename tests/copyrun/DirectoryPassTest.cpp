@@ -124,11 +124,11 @@ TEST_F(DirectoryPassTest, MissingSourceTakesTheOpenFailurePath)
 class StopDuringCopy : public TargetWriter {
 public:
     bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
-    bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) override
+    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath, FileId* created) override
     {
         ++copies;
         WorkRunning = false;
-        return DiskTarget().Copy(sourcePath, targetPath, created);
+        return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
     }
     int copies = 0;
 };

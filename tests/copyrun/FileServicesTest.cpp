@@ -71,6 +71,7 @@ TEST(FileServices, NameTakenByEveryKindOfEntry)
 struct Listed {
     bool directory;
     bool hidden;
+    bool regularFile = false;  // listed as a regular file itself
     bool operator==(const Listed&) const = default;
 };
 
@@ -85,7 +86,7 @@ std::map<std::string, Listed> ListAll(const std::string& path)
     ListingStep step;
     while ((step = listing->Next(entry)) == ListingStep::Entry) {
         EXPECT_FALSE(entry.temporary) << entry.name;
-        EXPECT_TRUE(all.emplace(entry.name, Listed{entry.directory, entry.hidden}).second) << entry.name;
+        EXPECT_TRUE(all.emplace(entry.name, Listed{entry.directory, entry.hidden, entry.kind == ListedKind::RegularFile}).second) << entry.name;
     }
     EXPECT_EQ(step, ListingStep::End);
     return all;
@@ -98,7 +99,9 @@ TEST(DirectoryListing, EmptyDirectoryStillListsDotAndDotDot)
     EXPECT_EQ(ListAll(dir.slashed()), expected);
 }
 
-TEST(DirectoryListing, MarksDirectoriesThroughLinksAndHiddenNames)
+// A link is a directory when it leads to one, but never a regular file: what
+// it leads to is looked at again before it is opened.
+TEST(DirectoryListing, MarksDirectoriesRegularFilesAndHiddenNames)
 {
     TempDir dir;
     WriteFile(dir / "plain.txt", "x");
@@ -113,8 +116,8 @@ TEST(DirectoryListing, MarksDirectoriesThroughLinksAndHiddenNames)
 
     const std::map<std::string, Listed> expected{
         {".", {true, false}},           {"..", {true, false}},
-        {"plain.txt", {false, false}},  {".hidden", {false, true}},
-        {"..two-dots", {false, true}},  {"sub", {true, false}},
+        {"plain.txt", {false, false, true}},  {".hidden", {false, true, true}},
+        {"..two-dots", {false, true, true}},  {"sub", {true, false}},
         {".hidden-dir", {true, true}},  {"link-to-sub", {true, false}},
         {"link-to-file", {false, false}}, {"dangling", {false, false}},
         {"fifo", {false, false}},

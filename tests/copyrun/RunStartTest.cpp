@@ -362,12 +362,12 @@ class HeldCopy : public TargetWriter {
 public:
     explicit HeldCopy(std::function<bool()> goOn) : goOn_(std::move(goOn)) {}
     bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
-    bool Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created) override
+    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath, FileId* created) override
     {
         entered = true;
         while (!goOn_())
             std::this_thread::sleep_for(1ms);
-        return DiskTarget().Copy(sourcePath, targetPath, created);
+        return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
     }
     std::atomic<bool> entered{false};
 

@@ -7,7 +7,7 @@ bool GatedTarget::NameTaken(const std::string& targetPath)
     return DiskTarget().NameTaken(targetPath);
 }
 
-bool GatedTarget::Copy(const std::string& sourcePath, const std::string& targetPath, FileId* created)
+bool GatedTarget::Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath, FileId* created)
 {
     {
         std::unique_lock lock(mutex_);
@@ -15,7 +15,7 @@ bool GatedTarget::Copy(const std::string& sourcePath, const std::string& targetP
         changed_.notify_all();
         changed_.wait(lock, [this] { return open_; });
     }
-    return DiskTarget().Copy(sourcePath, targetPath, created);
+    return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
 }
 
 bool GatedTarget::WaitUntilHeld(int seconds)
