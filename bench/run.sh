@@ -33,6 +33,27 @@ median() {
     hyperfine --style none --export-json "$out/$name.json" "$@" >/dev/null 2>&1
     jq -r '.results[0].median' "$out/$name.json"
 }
+# side_by_side NAME RUNS PREPARE COMMAND [PREPARE COMMAND]...: runs the
+# commands in turn, one run each per round, so that whatever else the
+# machine does meanwhile falls on all of them alike; prints each command's
+# median seconds, in order.
+side_by_side() {
+    name=$1; runs=$2; shift 2
+    pairs=$(($# / 2))
+    while [ "$pairs" -gt 0 ]; do
+        prepare=$1 command=$2
+        shift 2
+        set -- "$@" --prepare "$prepare" "$command"
+        pairs=$((pairs - 1))
+    done
+    round=1
+    while [ "$round" -le "$runs" ]; do
+        hyperfine --style none --runs 1 --export-json "$out/$name-$round.json" "$@" >/dev/null 2>&1
+        round=$((round + 1))
+    done
+    jq -s -r '[.[].results] | transpose | map(map(.times[0]) | sort | .[length / 2 | floor]) | @sh' \
+        "$out/$name"-*.json
+}
 # Before each copy: the last target gone and written out, and the source
 # read once, so that every command starts alike (source in the page cache,
 # no writeback of an earlier run under way).
@@ -51,17 +72,21 @@ echo "iconv //TRANSLIT       $t_iconv s   (iconv / kalvorin = $(ratio "$t_iconv"
 
 echo
 echo "== Copy of 20,000 files of 4 KiB =="
-t_copy=$(median copy --runs 10 --prepare "$(fresh "$data/files")" "$cli copy $data/files $target > /dev/null")
-t_cp=$(median cp --runs 10 --prepare "$(settle "$data/files")" "cp -r $data/files $target")
-t_detox=$(median detox --runs 5 --prepare "$(settle "$data/files")" "cp -r $data/files $target && detox -r $target")
+set -- $(side_by_side copy 11 \
+    "$(fresh "$data/files")" "$cli copy $data/files $target > /dev/null" \
+    "$(settle "$data/files")" "cp -r $data/files $target" \
+    "$(settle "$data/files")" "cp -r $data/files $target && detox -r $target")
+t_copy=$1 t_cp=$2 t_detox=$3
 echo "kalvorin-cli copy      $t_copy s"
 echo "cp -r                  $t_cp s   (kalvorin / cp = $(ratio "$t_copy" "$t_cp"); goal <= 1.2)"
 echo "cp -r + detox -r       $t_detox s   (kalvorin / cp+detox = $(ratio "$t_copy" "$t_detox"))"
 
 echo
 echo "== Copy of one 1 GiB file =="
-t_big=$(median big --runs 10 --prepare "$(fresh "$data/big")" "$cli copy $data/big $target > /dev/null")
-t_bigcp=$(median bigcp --runs 10 --prepare "$(fresh "$data/big")" "cp $data/big/* $target/")
+set -- $(side_by_side big 11 \
+    "$(fresh "$data/big")" "$cli copy $data/big $target > /dev/null" \
+    "$(fresh "$data/big")" "cp $data/big/* $target/")
+t_big=$1 t_bigcp=$2
 echo "kalvorin-cli copy      $t_big s"
 echo "cp                     $t_bigcp s   (kalvorin / cp = $(ratio "$t_big" "$t_bigcp"); goal <= 1.05)"
 
