@@ -190,7 +190,8 @@ LinesResult ConvertedLines(const std::string& text)
 {
     LinesResult r;
     r.out.resize(MaxTransliterationSize(text.size()));
-    r.out.resize(static_cast<std::size_t>(TransliterateLinesInto(text, r.out.data(), r.emptyNames) - r.out.data()));
+    const char* const end = TransliterateLinesInto(text, r.out.data(), r.emptyNames);
+    r.out.resize(static_cast<std::size_t>(end - r.out.data()));
     return r;
 }
 

@@ -194,7 +194,8 @@ public:
         WriteFile(targetPath, "someone else's");
         return false;
     }
-    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath, FileId* created) override
+    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+              FileId* created) override
     {
         return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
     }

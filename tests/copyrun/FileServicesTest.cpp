@@ -86,7 +86,8 @@ std::map<std::string, Listed> ListAll(const std::string& path)
     ListingStep step;
     while ((step = listing->Next(entry)) == ListingStep::Entry) {
         EXPECT_FALSE(entry.temporary) << entry.name;
-        EXPECT_TRUE(all.emplace(entry.name, Listed{entry.directory, entry.hidden, entry.kind == ListedKind::RegularFile}).second) << entry.name;
+        const Listed listed{entry.directory, entry.hidden, entry.kind == ListedKind::RegularFile};
+        EXPECT_TRUE(all.emplace(entry.name, listed).second) << entry.name;
     }
     EXPECT_EQ(step, ListingStep::End);
     return all;

@@ -7,7 +7,8 @@ bool GatedTarget::NameTaken(const std::string& targetPath)
     return DiskTarget().NameTaken(targetPath);
 }
 
-bool GatedTarget::Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath, FileId* created)
+bool GatedTarget::Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                       FileId* created)
 {
     {
         std::unique_lock lock(mutex_);

@@ -10,7 +10,8 @@
 class GatedTarget : public TargetWriter {
 public:
     bool NameTaken(const std::string& targetPath) override;
-    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath, FileId* created) override;
+    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+              FileId* created) override;
 
     // Waits until a copy is held at the gate; false after `seconds` without.
     bool WaitUntilHeld(int seconds);
