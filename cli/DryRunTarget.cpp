@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "conversion/LogSink.h"
+#include "copyrun/RunTexts.h"
 
 bool DryRunTarget::NameTaken(const std::string& targetPath)
 {
@@ -17,7 +18,7 @@ bool DryRunTarget::Copy(const std::string& sourcePath, ListedKind, const std::st
     if (NameTaken(targetPath) || stat(sourcePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     taken_.insert(targetPath);
-    log_.AddToLog("<work>" + sourcePath + " -> " + targetPath + "</work>");
+    log_.AddToLog(DryRunLine(sourcePath, targetPath));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "conversion/LogSink.h"
 #include "conversion/Transliteration.h"
+#include "copyrun/RunTexts.h"
 #include "copyrun/TargetName.h"
 
 bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
@@ -20,7 +21,7 @@ bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t
 
     std::string base;
     if (!DoOneTlit(std::string_view(entryName).substr(0, extensionStart), base, log)) {
-        log.AddToLog("<error>Ошибка транслитерации!</error>");
+        log.AddToLog(ConversionFailedLine);
         return false;
     }
 
@@ -34,17 +35,11 @@ bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t
         found = !target.NameTaken(targetPath);
     }
     if (!found) {
-        log.AddToLog("<error>Исходное имя файла: " + entryName);
-        log.AddToLog("Не удалось подобрать имя файла назначения!</error>");
+        AddBlockToLog(log, NoFreeNameBlock(entryName));
         return false;
     }
 
-    if (!target.Copy(sourcePath, entryKind, targetPath, created)) {
-        log.AddToLog("<error>");
-        log.AddToLog("Исходное имя файла: " + sourcePath);
-        log.AddToLog("Имя файла назначения: " + targetPath);
-        log.AddToLog("Не удалось скопировать файл!");
-        log.AddToLog("</error>");
-    }
+    if (!target.Copy(sourcePath, entryKind, targetPath, created))
+        AddBlockToLog(log, FailedCopyBlock(sourcePath, targetPath));
     return true;
 }

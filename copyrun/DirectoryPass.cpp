@@ -10,6 +10,7 @@
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
+#include "copyrun/RunTexts.h"
 
 namespace {
 
@@ -62,11 +63,11 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
 {
     bool handOver = true;
     if (entry.hidden || entry.temporary) {
-        host.AddToLog("<error>" + entry.name + " файл скрытый или временный! Пропущен.</error>");
+        host.AddToLog(HiddenLine(entry.name));
         handOver = false;
     }
     if (entry.directory) {
-        host.AddToLog("<work>" + entry.name + " каталог. Пропущен.</work>");
+        host.AddToLog(DirectoryLine(entry.name));
         handOver = false;
     }
     if (!handOver || ownCopies.Contains(listing, entry.name))
@@ -99,8 +100,8 @@ int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
     if (!listing || listing->Next(entry) != ListingStep::Entry) {
         listing.reset();
         WorkRunning = false;
-        host.MessageBox("В каталоге-источнике нет файлов!", "Ошибка!", Mb::IconError);
-        host.AddToLog("<error>Операция не выполнена: источник не содержит файлов.</error>");
+        host.MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
+        host.AddToLog(EmptySourceLine);
         RestoreButtons(host);
         return 0;
     }
@@ -115,10 +116,10 @@ int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
         }
         WorkRunning = false;
         if (step == ListingStep::ReadError)
-            host.AddToLog("<error>Ошибка чтения каталога!</error>");
+            host.AddToLog(ReadErrorLine);
     }
     listing.reset();
     RestoreButtons(host);
-    host.AddToLog("<end>---Обработка завершена.---</end>");
+    host.AddToLog(ClosingLine);
     return 0;
 }

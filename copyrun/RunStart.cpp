@@ -8,12 +8,7 @@
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
-
-namespace {
-
-constexpr const char* ErrorCaption = "Ошибка!";
-
-}  // namespace
+#include "copyrun/RunTexts.h"
 
 std::string WithTrailingBackslash(std::string path)
 {
@@ -41,49 +36,43 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
 
     const std::optional<std::int32_t> maxLength = ParseMaxLength(inputs.maxLengthText);
     if (!maxLength) {
-        host->MessageBox("Макс. число символов не задано!", ErrorCaption, Mb::IconError);
+        host->MessageBox(LengthNotGivenBox, ErrorCaption, Mb::IconError);
         return false;
     }
     MaxFNameLen = *maxLength;
     if (MaxFNameLen < 5) {
-        host->MessageBox("Макс. число символов слишком мало!", ErrorCaption, Mb::IconError);
+        host->MessageBox(LengthTooSmallBox, ErrorCaption, Mb::IconError);
         return false;
     }
 
-    host->AddToLog("<begin>Подготовка...</begin>");
+    host->AddToLog(PreparingLine);
     if (!IsDirectory(inputs.srcDir)) {
-        host->MessageBox("Каталог-источник не существует!", ErrorCaption, Mb::IconError);
-        host->AddToLog("<error>Операция не выполнена: источник не существует.</error>");
+        host->MessageBox(NoSourceBox, ErrorCaption, Mb::IconError);
+        host->AddToLog(NoSourceLine);
         return false;
     }
     if (!IsDirectory(inputs.dstDir)) {
-        if (host->MessageBox("Каталог-цель не существует! Создать такой?", inputs.dstDir,
-                             Mb::IconInformation | Mb::YesNo) != Id::Yes) {
-            host->AddToLog("<error>Операция не выполнена: цель не существует.</error>");
+        if (host->MessageBox(CreateTargetQuestion, inputs.dstDir, Mb::IconInformation | Mb::YesNo) != Id::Yes) {
+            host->AddToLog(NoTargetLine);
             return false;
         }
         if (!options.target->MakeDirectory(inputs.dstDir)) {
-            host->MessageBox("Не удалось создать целевой каталог!", ErrorCaption, Mb::IconError);
-            host->AddToLog("<error>Операция не выполнена: цель не существует.");
-            host->AddToLog("Не удалось создать целевой каталог.</error>");
+            host->MessageBox(TargetNotCreatedBox, ErrorCaption, Mb::IconError);
+            AddBlockToLog(*host, TargetNotCreatedBlock);
             return false;
         }
     }
 
     paths.SrcPath = WithTrailingBackslash(inputs.srcDir);
     paths.DstPath = WithTrailingBackslash(inputs.dstDir);
-    host->AddToLog("<work>");
-    host->AddToLog("---Операция стартовала---");
-    host->AddToLog("Каталог-источник: " + paths.SrcPath);
-    host->AddToLog("Каталог-приемник: " + paths.DstPath);
-    host->AddToLog("</work>");
+    AddBlockToLog(*host, RunHeaderBlock(paths.SrcPath, paths.DstPath));
 
     if (!ClaimPass())
         return false;
     TargetWriter* target = options.target;
     if (!options.launch([host, paths, target] { CopyThreadFunc(*host, paths, *target); })) {
         ReleasePass();
-        host->AddToLog("<error>Операция не выполнена: не удалось запустить обработку.</error>");
+        host->AddToLog(LaunchFailedLine);
         return false;
     }
     return true;

@@ -19,6 +19,7 @@
 #include "copyrun/CopyOneFile.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
+#include "copyrun/RunTexts.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/WindowRunHost.h"
 
@@ -173,7 +174,7 @@ void TForm1::Button1Click()
     if (DoOneTlit(TestFilename->text().toStdString(), result))
         AddToLog(result);
     else
-        MessageBox("DoOneTlit() вернула false", "Ошибка!", Mb::Ok | Mb::IconError);
+        MessageBox(ConversionFailedBox, ErrorCaption, Mb::Ok | Mb::IconError);
 }
 
 void TForm1::StartBtnClick()

@@ -189,9 +189,8 @@ TEST_F(CliCopy, MissingTargetIsRefusedUnlessCreationAsked)
 
     ProcessResult r = RunCli({"copy", src.path(), target});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(OutputLines(r.out), (std::vector<std::string>{
-        "<begin>Подготовка...</begin>", "<error>Операция не выполнена: цель не существует.</error>"}));
-    EXPECT_EQ(r.err, "Каталог-цель не существует! Создать такой?\n");
+    EXPECT_EQ(OutputLines(r.out), (std::vector<std::string>{PreparingLine, NoTargetLine}));
+    EXPECT_EQ(r.err, CreateTargetQuestion + "\n");
     EXPECT_FALSE(fs::exists(target));
 
     r = RunCli({"copy", "--create-target", src.path(), target});
@@ -222,12 +221,10 @@ TEST_P(CliRefusal, ExitsTwoWithBoxTextOnStandardError)
 }
 
 INSTANTIATE_TEST_SUITE_P(BeforeThePass, CliRefusal, testing::Values(
-    RefusalCase{"length_not_a_number", "50 ", true, {}, "Макс. число символов не задано!"},
-    RefusalCase{"length_too_small", "4", true, {}, "Макс. число символов слишком мало!"},
-    RefusalCase{"length_checked_before_source", "-3", false, {}, "Макс. число символов слишком мало!"},
-    RefusalCase{"missing_source", "50", false,
-                {"<begin>Подготовка...</begin>", "<error>Операция не выполнена: источник не существует.</error>"},
-                "Каталог-источник не существует!"}));
+    RefusalCase{"length_not_a_number", "50 ", true, {}, LengthNotGivenBox},
+    RefusalCase{"length_too_small", "4", true, {}, LengthTooSmallBox},
+    RefusalCase{"length_checked_before_source", "-3", false, {}, LengthTooSmallBox},
+    RefusalCase{"missing_source", "50", false, {PreparingLine, NoSourceLine}, NoSourceBox}));
 
 TEST_F(CliCopy, DryRunReportsNamesAndWritesNothing)
 {
@@ -249,12 +246,13 @@ TEST_F(CliCopy, DryRunReportsNamesAndWritesNothing)
     // The two photos clash with each other; the name the run takes counts as taken.
     const std::string s = src.slashed(), d = dst.slashed();
     ASSERT_EQ(reports.size(), 3u);
-    EXPECT_EQ(reports[0], "<work>" + s + "README -> " + d + "1readme</work>");
-    const std::string upper = "<work>" + s + "ФОТО.jpg -> " + d, lower = "<work>" + s + "Фото.JPG -> " + d;
-    ASSERT_TRUE(reports[1].starts_with(upper) && reports[2].starts_with(lower)) << reports[1] << reports[2];
-    std::vector<std::string> targets = {reports[1].substr(upper.size()), reports[2].substr(lower.size())};
-    std::sort(targets.begin(), targets.end());
-    EXPECT_EQ(targets, (std::vector<std::string>{"1foto.jpg</work>", "foto.jpg</work>"}));
+    EXPECT_EQ(reports[0], DryRunLine(s + "README", d + "1readme"));
+    // Which photo comes first, and so keeps the plain name, is the listing's order.
+    const std::vector<std::string> photos{reports[1], reports[2]};
+    const std::vector<std::vector<std::string>> eitherOrder{
+        {DryRunLine(s + "ФОТО.jpg", d + "1foto.jpg"), DryRunLine(s + "Фото.JPG", d + "foto.jpg")},
+        {DryRunLine(s + "ФОТО.jpg", d + "foto.jpg"), DryRunLine(s + "Фото.JPG", d + "1foto.jpg")}};
+    EXPECT_TRUE(photos == eitherOrder[0] || photos == eitherOrder[1]) << photos[0] << "\n" << photos[1];
 }
 
 TEST_F(CliCopy, DryRunCreatesNoMissingTarget)
@@ -263,7 +261,7 @@ TEST_F(CliCopy, DryRunCreatesNoMissingTarget)
     const std::string target = (dst / "new").string();
     const ProcessResult r = RunCli({"copy", "--dry-run", "--create-target", src.path(), target});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("a.txt -> " + target + "/a.txt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(DryRunLine(src.slashed() + "a.txt", target + "/a.txt")), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(target));
 }
 

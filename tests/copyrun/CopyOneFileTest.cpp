@@ -7,6 +7,7 @@
 
 #include "conversion/Transliteration.h"
 #include "copyrun/CopyOneFile.h"
+#include "copyrun/RunTexts.h"
 #include "support/DirectoryContents.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
@@ -147,8 +148,7 @@ TEST_F(CopyOneFileTest, EmptyBaseIsNotCopiedNorCounted)
 {
     WriteFile(src / ".htaccess", "x");
     EXPECT_FALSE(DoOneFile(".htaccess", paths, 50, log));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{std::string(EmptyNameLine),
-                                                     "<error>Ошибка транслитерации!</error>"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{std::string(EmptyNameLine), ConversionFailedLine}));
     EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 
@@ -160,8 +160,7 @@ TEST_F(CopyOneFileTest, NoFreeNameAfterAMillionCandidates)
     ProbeRecorder target(paths.DstPath, {}, true);
     EXPECT_FALSE(DoOneFile("Summer holiday.JPG", paths, 5, log, target));
 
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"<error>Исходное имя файла: Summer holiday.JPG",
-                                                     "Не удалось подобрать имя файла назначения!</error>"}));
+    EXPECT_EQ(log.lines(), NoFreeNameBlock("Summer holiday.JPG"));
     ASSERT_EQ(target.probes.size(), 1'000'000u);
     EXPECT_EQ(target.probes[0], "summe.jpg");
     EXPECT_EQ(target.probes[1], "1summ.jpg");
@@ -175,13 +174,7 @@ TEST_F(CopyOneFileTest, NoFreeNameAfterAMillionCandidates)
 TEST_F(CopyOneFileTest, FailedCopyIsLoggedAndCounted)
 {
     EXPECT_TRUE(DoOneFile("Пропал.txt", paths, 50, log));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "<error>",
-                               "Исходное имя файла: " + src.slashed() + "Пропал.txt",
-                               "Имя файла назначения: " + dst.slashed() + "propal.txt",
-                               "Не удалось скопировать файл!",
-                               "</error>",
-                           }));
+    EXPECT_EQ(log.lines(), FailedCopyBlock(src.slashed() + "Пропал.txt", dst.slashed() + "propal.txt"));
     EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 

@@ -52,7 +52,7 @@ protected:
         EXPECT_EQ(events[0], "start off");
         EXPECT_EQ(events[1], "stop on");
         EXPECT_EQ(std::vector<std::string>(events.end() - 3, events.end()),
-                  (std::vector<std::string>{"start on", "stop off", "log " + ClosingLine}));
+                  (std::vector<std::string>{"start on", "stop off", LogEvent(ClosingLine)}));
         std::vector<std::string> lines;
         for (auto it = events.begin() + 2; it != events.end() - 3; ++it) {
             EXPECT_EQ(it->rfind("log ", 0), 0u) << *it;
@@ -112,8 +112,8 @@ TEST_F(DirectoryPassTest, MissingSourceTakesTheOpenFailurePath)
     EXPECT_EQ(host.events(), (std::vector<std::string>{
                                  "start off",
                                  "stop on",
-                                 "box В каталоге-источнике нет файлов! | Ошибка! | 16",
-                                 "log <error>Операция не выполнена: источник не содержит файлов.</error>",
+                                 BoxEvent(EmptySourceBox, ErrorCaption, Mb::IconError),
+                                 LogEvent(EmptySourceLine),
                                  "start on",
                                  "stop off",
                              }));

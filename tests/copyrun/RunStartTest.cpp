@@ -13,6 +13,7 @@
 #include "copyrun/PassControl.h"
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"
+#include "copyrun/RunTexts.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
@@ -158,19 +159,19 @@ protected:
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
 };
 
-const std::string NotGivenBox = "box Макс. число символов не задано! | Ошибка! | 16";
-const std::string TooSmallBox = "box Макс. число символов слишком мало! | Ошибка! | 16";
-const std::string BeginLine = "log <begin>Подготовка...</begin>";
-const std::string SourceBox = "box Каталог-источник не существует! | Ошибка! | 16";
-const std::string SourceLine = "log <error>Операция не выполнена: источник не существует.</error>";
-const std::string TargetLine = "log <error>Операция не выполнена: цель не существует.</error>";
-const std::string CreateBox = "box Не удалось создать целевой каталог! | Ошибка! | 16";
-const std::string CreateLine1 = "log <error>Операция не выполнена: цель не существует.";
-const std::string CreateLine2 = "log Не удалось создать целевой каталог.</error>";
+const std::string NotGivenBox = BoxEvent(LengthNotGivenBox, ErrorCaption, Mb::IconError);
+const std::string TooSmallBox = BoxEvent(LengthTooSmallBox, ErrorCaption, Mb::IconError);
+const std::string BeginLine = LogEvent(PreparingLine);
+const std::string SourceBox = BoxEvent(NoSourceBox, ErrorCaption, Mb::IconError);
+const std::string SourceLine = LogEvent(NoSourceLine);
+const std::string TargetLine = LogEvent(NoTargetLine);
+const std::string CreateBox = BoxEvent(TargetNotCreatedBox, ErrorCaption, Mb::IconError);
+const std::string CreateLine1 = LogEvent(TargetNotCreatedBlock[0]);
+const std::string CreateLine2 = LogEvent(TargetNotCreatedBlock[1]);
 
 std::string QuestionBox(const std::string& caption)
 {
-    return "box Каталог-цель не существует! Создать такой? | " + caption + " | 68";
+    return BoxEvent(CreateTargetQuestion, caption, Mb::IconInformation | Mb::YesNo);
 }
 
 struct RefusalCase {
@@ -240,8 +241,10 @@ TEST_F(RunStartTest, RefusalsShowTheirBoxAndLinesInOrder)
 
 std::vector<std::string> HeaderEvents(const std::string& srcPath, const std::string& dstPath)
 {
-    return {"log <work>", "log ---Операция стартовала---", "log Каталог-источник: " + srcPath,
-            "log Каталог-приемник: " + dstPath, "log </work>"};
+    std::vector<std::string> events;
+    for (const std::string& line : RunHeaderBlock(srcPath, dstPath))
+        events.push_back(LogEvent(line));
+    return events;
 }
 
 std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b)
@@ -265,7 +268,7 @@ TEST_F(RunStartTest, StartWritesTheHeaderAndLaunchesThePass)
 
     launches.RunAll();
     const std::vector<std::string> events = host->events();
-    EXPECT_EQ(events.back(), "log <end>---Обработка завершена.---</end>");
+    EXPECT_EQ(events.back(), LogEvent(ClosingLine));
     EXPECT_EQ(ReadFile(dst / "foto.jpg"), "photo");
     EXPECT_EQ(ProcessedCount, 1);
 }
@@ -328,7 +331,7 @@ TEST_F(RunStartTest, FailedLaunchIsLoggedAndStartStaysUsable)
     EXPECT_FALSE(StartBtnClick({"50", src.path().string(), dst.path().string()}, paths, host, failing));
     EXPECT_EQ(host->events(),
               Concat(Concat({BeginLine}, HeaderEvents(src.slashed(), dst.slashed())),
-                     {"log <error>Операция не выполнена: не удалось запустить обработку.</error>"}));
+                     {LogEvent(LaunchFailedLine)}));
     EXPECT_FALSE(PassClaimed());
 
     HeldLaunches launches;
@@ -350,7 +353,7 @@ TEST_F(RunStartTest, WholeRunOnADetachedWorker)
     EXPECT_EQ(events[6], "start off");
     EXPECT_EQ(events[7], "stop on");
     EXPECT_EQ(std::vector<std::string>(events.end() - 3, events.end()),
-              (std::vector<std::string>{"start on", "stop off", "log <end>---Обработка завершена.---</end>"}));
+              (std::vector<std::string>{"start on", "stop off", LogEvent(ClosingLine)}));
     EXPECT_EQ(ProcessedCount, 51);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(ReadFile(dst / ("fajl_" + std::to_string(i) + ".txt")), std::to_string(i));
@@ -419,7 +422,7 @@ TEST_F(RunStartTest, ExitDuringACopyLeavesNoFile)
         EXPECT_TRUE(EndPassForExit(120s));
     }
     EXPECT_TRUE(fs::is_empty(dst.path()));
-    EXPECT_EQ(host->events().back(), "log <end>---Обработка завершена.---</end>");
+    EXPECT_EQ(host->events().back(), LogEvent(ClosingLine));
 
     // The next launched pass copies again.
     HeldLaunches launches;

@@ -169,7 +169,7 @@ std::string Serialised(const std::vector<std::string>& events, const std::vector
 {
     std::string out = std::to_string(ProcessedCount) + "\n";
     for (const std::string& event : events)
-        if (event != "log " + DirectoryLine(".") && event != "log " + DirectoryLine(".."))
+        if (event != LogEvent(DirectoryLine(".")) && event != LogEvent(DirectoryLine("..")))
             out += event + "\n";
     out += CopiesMark + "\n";
     for (const CopyAttempt& copy : copies)
@@ -232,14 +232,14 @@ TEST_P(DisturbedPass, AffectedFilesAreReportedAndThePassEnds)
         const std::string targetName = fs::path(copy.target).filename().string();
         if (i == 0 || disturbance.failing == Failing::EveryFile) {
             for (const std::string& line : FailedCopyBlock(copy.source, copy.target))
-                expected.push_back("log " + line);
+                expected.push_back(LogEvent(line));
         } else {
             copied[targetName] = sources.at(entry);
         }
         if (i == 0 && disturbance.leftUnderTheName)
             copied[targetName] = disturbance.leftUnderTheName;
     }
-    expected.insert(expected.end(), {"start on", "stop off", "log " + ClosingLine});
+    expected.insert(expected.end(), {"start on", "stop off", LogEvent(ClosingLine)});
     EXPECT_EQ(report.events, expected);
 
     if (disturbance.undo) {

@@ -7,6 +7,17 @@
 
 #include "copyrun/RunHost.h"
 
+// How RecordingHost::events() shows a log line and a message box.
+inline std::string LogEvent(const std::string& line)
+{
+    return "log " + line;
+}
+
+inline std::string BoxEvent(const std::string& text, const std::string& caption, int flags)
+{
+    return "box " + text + " | " + caption + " | " + std::to_string(flags);
+}
+
 // Stands in for the window: records every call in order and answers message
 // boxes from a queue (Id::Ok once the queue is empty). Safe to call from a
 // worker thread.
@@ -15,7 +26,7 @@ public:
     void AddToLog(std::string line) override
     {
         std::lock_guard lock(mutex_);
-        events_.push_back("log " + line);
+        events_.push_back(LogEvent(line));
         lines_.push_back(std::move(line));
     }
 
@@ -29,7 +40,7 @@ public:
     int MessageBox(std::string text, std::string caption, int flags) override
     {
         std::lock_guard lock(mutex_);
-        events_.push_back("box " + text + " | " + caption + " | " + std::to_string(flags));
+        events_.push_back(BoxEvent(text, caption, flags));
         if (answers_.empty())
             return Id::Ok;
         const int answer = answers_.front();
@@ -49,7 +60,7 @@ public:
         return lines_;
     }
 
-    // Every call: "log <line>", "start on", "stop off", "box <text> | <caption> | <flags>".
+    // Every call: LogEvent, "start on", "stop off", BoxEvent.
     std::vector<std::string> events() const
     {
         std::lock_guard lock(mutex_);

@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include "copyrun/RunHost.h"
+#include "copyrun/RunTexts.h"
+#include "support/CoreText.h"
 #include "ui/ApplicationMessageBox.h"
 
 namespace {
@@ -77,8 +79,8 @@ private slots:
 
         SeenBox seen;
         AnswerNextBox(seen, static_cast<QMessageBox::StandardButton>(press));
-        QCOMPARE(ShowMessageBox("Каталог-цель не существует! Создать такой?", "/tmp/цель", flags), answer);
-        QCOMPARE(seen.text, QStringLiteral("Каталог-цель не существует! Создать такой?"));
+        QCOMPARE(ShowMessageBox(CreateTargetQuestion, "/tmp/цель", flags), answer);
+        QCOMPARE(seen.text, AsQString(CreateTargetQuestion));
         QCOMPARE(seen.caption, QStringLiteral("/tmp/цель"));
         QCOMPARE(int(seen.icon), icon);
         QCOMPARE(int(seen.buttons), buttons);

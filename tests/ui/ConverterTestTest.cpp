@@ -6,8 +6,11 @@
 #include <QTest>
 
 #include "conversion/Transliteration.h"
+#include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
+#include "copyrun/RunTexts.h"
 #include "support/AnsweredBoxes.h"
+#include "support/CoreText.h"
 #include "support/LogLines.h"
 #include "support/Typing.h"
 #include "support/WindowTestCase.h"
@@ -53,12 +56,12 @@ private slots:
 
     void eachConversionAppendsItsLine()
     {
-        window->AddToLog("<begin>Подготовка...</begin>");
+        window->AddToLog(PreparingLine);
         for (const char* name : {"Щука", "Ёж"}) {
             window->TestFilename->setText(QString::fromUtf8(name));
             QTest::mouseClick(window->Button1, Qt::LeftButton);
         }
-        QCOMPARE(LogLines(*window), (QStringList{"<begin>Подготовка...</begin>", "shchuka", "jozh"}));
+        QCOMPARE(LogLines(*window), (QStringList{AsQString(PreparingLine), "shchuka", "jozh"}));
     }
 
     void emptyTextLogsTheErrorLineThenShowsTheBox()
@@ -67,7 +70,8 @@ private slots:
         QTest::mouseClick(window->Button1, Qt::LeftButton);
 
         const QString errorLine = QString::fromUtf8(EmptyNameLine.data(), EmptyNameLine.size());
-        QCOMPARE(boxes->shown(), QStringList{BoxText("DoOneTlit() вернула false", "Ошибка!", 0x10)});
+        QCOMPARE(boxes->shown(),
+                 QStringList{BoxText(AsQString(ConversionFailedBox), AsQString(ErrorCaption), Mb::Ok | Mb::IconError)});
         QCOMPARE(boxes->boxes().front().logBefore, (QStringList{"earlier line", errorLine}));
         QCOMPARE(LogLines(*window), (QStringList{"earlier line", errorLine}));
     }

@@ -20,21 +20,24 @@
 #include "copyrun/RunHost.h"
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"
+#include "copyrun/RunTexts.h"
 #include "copyrun/TargetWriter.h"
 #include "support/AnsweredBoxes.h"
-#include "ui/ApplicationMessageBox.h"
+#include "support/CoreText.h"
 #include "support/GatedTarget.h"
 #include "support/LogLines.h"
 #include "support/Typing.h"
 #include "support/WindowTestCase.h"
+#include "tests/support/PassLines.h"
+#include "ui/ApplicationMessageBox.h"
 #include "ui/Unit1.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const QString BeginLine = QStringLiteral("<begin>Подготовка...</begin>");
-const QString ClosingLine = QStringLiteral("<end>---Обработка завершена.---</end>");
+const QString BeginLine = AsQString(PreparingLine);
+const QString Closing = AsQString(ClosingLine);
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -54,19 +57,10 @@ QMap<QString, QByteArray> FilesIn(const QString& dir)
     return files;
 }
 
-QStringList RunHeader(const QString& src, const QString& dst)
+// The lines before a pass over `src` into `dst`, both as typed.
+QStringList HeaderLines(const QString& src, const QString& dst)
 {
-    return {BeginLine,
-            "<work>",
-            "---Операция стартовала---",
-            "Каталог-источник: " + src + "/",
-            "Каталог-приемник: " + dst + "/",
-            "</work>"};
-}
-
-QString DirectoryLine(const QString& name)
-{
-    return "<work>" + name + " каталог. Пропущен.</work>";
+    return AsQStringList(RunHeader((src + "/").toStdString(), (dst + "/").toStdString()));
 }
 
 }  // namespace
@@ -110,15 +104,15 @@ private slots:
         TypeText(window->SrcDir, src);
         TypeText(window->DstDir, dst);
         QTest::mouseClick(window->StartBtn, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), ClosingLine, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), Closing, 30000);
 
         const QStringList lines = LogLines(*window);
-        QCOMPARE(lines.mid(0, 6), RunHeader(src, dst));
+        QCOMPARE(lines.mid(0, 6), HeaderLines(src, dst));
         // The pass's own lines come in the file system's order.
         QStringList passLines = lines.mid(6, lines.size() - 7);
         passLines.sort();
-        QStringList expected{DirectoryLine("."), DirectoryLine(".."), DirectoryLine("Фото"),
-                             "<error>.hidden файл скрытый или временный! Пропущен.</error>"};
+        QStringList expected = AsQStringList({DirectoryLine("."), DirectoryLine(".."), DirectoryLine("Фото"),
+                                              HiddenLine(".hidden")});
         expected.sort();
         QCOMPARE(passLines, expected);
 
@@ -154,7 +148,7 @@ private slots:
         QTest::mouseClick(window->Button2, Qt::LeftButton);
         QVERIFY(!WorkRunning);
         gate->Open();
-        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), ClosingLine, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), Closing, 30000);
 
         // The file in hand was finished; no further entry was read.
         QCOMPARE(FilesIn(dst).size(), 1);
@@ -176,11 +170,11 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QTest::mouseClick(window->Button2, Qt::LeftButton);
         gate->Open();
-        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), ClosingLine, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), Closing, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(window->StartBtn->isEnabled(), 30000);
 
         const QStringList afterStop = LogLines(*window);
-        QCOMPARE(afterStop.count(ClosingLine), 1);
+        QCOMPARE(afterStop.count(Closing), 1);
         QCOMPARE(FilesIn(dst).size(), 1);
         QTest::mouseClick(window->Button2, Qt::LeftButton);
         window->Button2Click();
@@ -193,7 +187,7 @@ private slots:
         // The next run goes through: each of the three files copied once more.
         window->RunOptions.target = &DiskTarget();
         QTest::mouseClick(window->StartBtn, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).count(ClosingLine), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).count(Closing), 2, 30000);
         QCOMPARE(FilesIn(dst).size(), 4);
         QCOMPARE(ProcessedCount.load(), 3);
     }
@@ -207,7 +201,7 @@ private slots:
         window->TestFilename->setText(QStringLiteral("Щука"));
         QTest::mouseClick(window->Button1, Qt::LeftButton);
         gate->Open();
-        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), ClosingLine, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), Closing, 30000);
 
         const QStringList lines = LogLines(*window);
         const qsizetype converted = lines.indexOf(QStringLiteral("shchuka"));
@@ -225,15 +219,17 @@ private slots:
         QTest::addColumn<QList<int>>("linesBeforeBoxes");
         QTest::addColumn<QStringList>("lines");
 
-        const QString notGiven = BoxText("Макс. число символов не задано!", "Ошибка!", 0x10);
-        const QString tooSmall = BoxText("Макс. число символов слишком мало!", "Ошибка!", 0x10);
-        const QString noSource = BoxText("Каталог-источник не существует!", "Ошибка!", 0x10);
-        const QString question = BoxText("Каталог-цель не существует! Создать такой?", "$DST", 0x44);
-        const QString notCreated = BoxText("Не удалось создать целевой каталог!", "Ошибка!", 0x10);
-        const QString sourceLine = "<error>Операция не выполнена: источник не существует.</error>";
-        const QString targetLine = "<error>Операция не выполнена: цель не существует.</error>";
-        const QStringList notCreatedLines{"<error>Операция не выполнена: цель не существует.",
-                                          "Не удалось создать целевой каталог.</error>"};
+        const auto errorBox = [](const std::string& text) {
+            return BoxText(AsQString(text), AsQString(ErrorCaption), Mb::IconError);
+        };
+        const QString notGiven = errorBox(LengthNotGivenBox);
+        const QString tooSmall = errorBox(LengthTooSmallBox);
+        const QString noSource = errorBox(NoSourceBox);
+        const QString question = BoxText(AsQString(CreateTargetQuestion), "$DST", Mb::IconInformation | Mb::YesNo);
+        const QString notCreated = errorBox(TargetNotCreatedBox);
+        const QString sourceLine = AsQString(NoSourceLine);
+        const QString targetLine = AsQString(NoTargetLine);
+        const QStringList notCreatedLines = AsQStringList(TargetNotCreatedBlock);
 
         QTest::newRow("length not a number") << "abc" << "dir" << "dir" << QList<int>{} << QStringList{notGiven}
                                              << QList<int>{0} << QStringList{};
@@ -316,10 +312,10 @@ private slots:
         window->SrcDir->setText(src);
         window->DstDir->setText(dst);
         QTest::mouseClick(window->StartBtn, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), ClosingLine, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), Closing, 30000);
 
-        QCOMPARE(boxes->shown(), QStringList{BoxText("Каталог-цель не существует! Создать такой?", dst, 0x44)});
-        QCOMPARE(LogLines(*window).mid(0, 6), RunHeader(src, dst));
+        QCOMPARE(boxes->shown(), QStringList{BoxText(AsQString(CreateTargetQuestion), dst, 0x44)});
+        QCOMPARE(LogLines(*window).mid(0, 6), HeaderLines(src, dst));
         QCOMPARE(FilesIn(dst), (QMap<QString, QByteArray>{{"a.txt", "a"}}));
     }
 
@@ -390,7 +386,7 @@ private slots:
                 boxIsUp.quit();
             });
             boxIsUp.exec();
-            return text == "В каталоге-источнике нет файлов!" ? Id::Ok : Id::No;
+            return text == EmptySourceBox ? Id::Ok : Id::No;
         };
         window->SrcDir->setText(src);
         window->DstDir->setText(dst);

@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QThread>
 
+#include "copyrun/RunTexts.h"
 #include "support/AnsweredBoxes.h"
+#include "support/CoreText.h"
 #include "support/LogLines.h"
 #include "support/WindowTestCase.h"
 #include "ui/Unit1.h"
@@ -114,8 +116,7 @@ private slots:
         std::atomic<int> answer{-1};
         std::future<void> worker = std::async(std::launch::async, [&] {
             host->AddToLog("before");
-            answer = host->MessageBox("Каталог-цель не существует! Создать такой?", "/tmp/цель",
-                                      Mb::IconInformation | Mb::YesNo);
+            answer = host->MessageBox(CreateTargetQuestion, "/tmp/цель", Mb::IconInformation | Mb::YesNo);
             host->AddToLog("after");
         });
         // The worker waits until the window's thread has shown the box.
@@ -124,7 +125,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(Finished(worker), 30000);
         QCOMPARE(answer.load(), pressed);
-        QCOMPARE(boxes->shown(), QStringList{BoxText("Каталог-цель не существует! Создать такой?", "/tmp/цель", 0x44)});
+        QCOMPARE(boxes->shown(), QStringList{BoxText(AsQString(CreateTargetQuestion), "/tmp/цель", 0x44)});
         QCOMPARE(boxes->boxes().front().logBefore, QStringList{"before"});
         QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window), (QStringList{"before", "after"}), 30000);
     }
@@ -137,7 +138,7 @@ private slots:
             return Id::Ok;
         };
         std::future<void> worker = std::async(std::launch::async, [this] {
-            host->MessageBox("В каталоге-источнике нет файлов!", "Ошибка!", Mb::IconError);
+            host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
         });
         QTRY_VERIFY_WITH_TIMEOUT(Finished(worker), 30000);
         QCOMPARE(shownOn, window->thread());
@@ -161,7 +162,7 @@ private slots:
         std::future<void> worker = std::async(std::launch::async, [&] {
             host->AddToLog("dropped");
             host->SetButtonEnabled(RunButton::Stop, true);
-            answer = host->MessageBox("В каталоге-источнике нет файлов!", "Ошибка!", Mb::IconError);
+            answer = host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
         });
         QCOMPARE(worker.wait_for(30s), std::future_status::ready);
         QCOMPARE(answer.load(), int(Id::No));
@@ -180,7 +181,7 @@ private slots:
         std::future<void> worker = std::async(std::launch::async, [&] {
             host->AddToLog("queued before the box");
             asking = true;
-            answer = host->MessageBox("В каталоге-источнике нет файлов!", "Ошибка!", Mb::IconError);
+            answer = host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
         });
         while (!asking)
             std::this_thread::yield();
