@@ -1,8 +1,5 @@
 #include "copyrun/RunStart.h"
 
-#include <system_error>
-#include <thread>
-
 #include "copyrun/DirectoryPass.h"
 #include "copyrun/FileServices.h"
 #include "copyrun/PassControl.h"
@@ -15,16 +12,6 @@ std::string WithTrailingBackslash(std::string path)
     if (!path.empty() && path.back() != '/')
         path += '/';
     return path;
-}
-
-bool LaunchDetached(std::function<void()> pass)
-{
-    try {
-        std::thread(std::move(pass)).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
 }
 
 bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_ptr<RunHost>& host,
@@ -76,11 +63,4 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
         return false;
     }
     return true;
-}
-
-bool EndPassForExit(std::chrono::milliseconds limit)
-{
-    WorkRunning = false;
-    AbandonCopies();
-    return WaitForPassesToEnd(limit);
 }

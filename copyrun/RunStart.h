@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "copyrun/PassThread.h"
 #include "copyrun/RunPaths.h"
 #include "copyrun/TargetWriter.h"
 
@@ -21,10 +21,6 @@ std::optional<std::int32_t> ParseMaxLength(std::string_view text);
 // The path with one "/" appended, unless it is empty or already ends in "/".
 std::string WithTrailingBackslash(std::string path);
 
-// Starts `pass` at once, on a new detached thread; false when no thread
-// could be created.
-bool LaunchDetached(std::function<void()> pass);
-
 struct RunInputs {
     std::string maxLengthText;  // the maximum-length box, as typed
     std::string srcDir;         // the source box, as typed
@@ -32,7 +28,7 @@ struct RunInputs {
 };
 
 struct RunStartOptions {
-    std::function<bool(std::function<void()>)> launch = LaunchDetached;
+    std::function<bool(std::function<void()>)> launch = LaunchPassThread;
     TargetWriter* target = &DiskTarget();
 };
 
@@ -42,8 +38,3 @@ struct RunStartOptions {
 // launched. While a launched pass has not ended, launches nothing.
 bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_ptr<RunHost>& host,
                    const RunStartOptions& options = {});
-
-// As the program exits: asks a running pass to stop, abandons the copy in
-// hand (no file appears under its name), and waits at most `limit` for the
-// worker to end. True when no worker is left.
-bool EndPassForExit(std::chrono::milliseconds limit);

@@ -84,7 +84,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 TForm1::TForm1()
 {
     Form1 = this;
-    runHost_ = std::make_shared<WindowRunHost>(*this);
+    runHost_ = WindowRunHost::Create(*this);
 
     setWindowTitle(QString::fromUtf8("Kalvorin - переименователь файлов для Web"));
     // A fixed frame with the system menu, minimise and close; no maximise.

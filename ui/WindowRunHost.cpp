@@ -8,6 +8,37 @@
 
 #include "ui/Unit1.h"
 
+// The queued call that wakes it names its method instead of carrying a
+// function object of ours, so that nothing of ours travels through Qt's event
+// queue, whose locks a thread checker cannot see: what a worker hands over
+// travels in the host's queue, under the host's lock.
+class QueuedChangesWaker : public QObject {
+    Q_OBJECT
+
+public:
+    QueuedChangesWaker(std::weak_ptr<WindowRunHost> host, QObject* window)
+        : QObject(window)
+        , host_(std::move(host))
+    {
+    }
+
+    Q_INVOKABLE void Apply()
+    {
+        if (const std::shared_ptr<WindowRunHost> host = host_.lock())
+            host->ApplyQueuedChanges();
+    }
+
+private:
+    const std::weak_ptr<WindowRunHost> host_;
+};
+
+std::shared_ptr<WindowRunHost> WindowRunHost::Create(TForm1& window)
+{
+    std::shared_ptr<WindowRunHost> host(new WindowRunHost(window));
+    host->waker_ = new QueuedChangesWaker(host, &window);
+    return host;
+}
+
 WindowRunHost::WindowRunHost(TForm1& window)
     : windowThread_(window.thread())
     , window_(&window)
@@ -26,10 +57,9 @@ void WindowRunHost::Queue(Change change)
         return;
     queuedChanges_.push_back(std::move(change));
     // Under the lock, so that Detach cannot slip in between the test and the
-    // posting; an event posted to the window goes with the window. What the
-    // worker hands over travels in the queue, under this lock; the event only
-    // wakes the window's thread.
-    QMetaObject::invokeMethod(window_, [this] { ApplyQueuedChanges(); }, Qt::QueuedConnection);
+    // posting; the waker goes with the window, and so does an event posted
+    // to it. The event only wakes the window's thread.
+    QMetaObject::invokeMethod(waker_, "Apply", Qt::QueuedConnection);
 }
 
 void WindowRunHost::ApplyQueuedChanges()
@@ -119,3 +149,5 @@ void WindowRunHost::Detach()
         waiting->set_value(Id::No);
     waitingAnswers_.clear();
 }
+
+#include "WindowRunHost.moc"

@@ -10,6 +10,7 @@
 
 #include "copyrun/RunHost.h"
 
+class QObject;
 class QThread;
 class TForm1;
 
@@ -22,7 +23,8 @@ class TForm1;
 // Id::No, so a worker never touches a dying window and never waits for it.
 class WindowRunHost : public RunHost {
 public:
-    explicit WindowRunHost(TForm1& window);
+    // A host for `window`, made on the window's thread.
+    static std::shared_ptr<WindowRunHost> Create(TForm1& window);
 
     void AddToLog(std::string line) override;
     void SetButtonEnabled(RunButton button, bool enabled) override;
@@ -38,6 +40,8 @@ public:
 private:
     using Change = std::function<void(TForm1&)>;
 
+    explicit WindowRunHost(TForm1& window);
+
     bool OnWindowThread() const;
     void Queue(Change change);
     bool StillWaiting(const std::shared_ptr<std::promise<int>>& waiting);
@@ -46,6 +50,9 @@ private:
     void Answer(const std::shared_ptr<std::promise<int>>& waiting, int pressed);
 
     QThread* const windowThread_;
+    // Woken by a queued call, it carries out the queued changes on the
+    // window's thread; a child of the window, it goes with the window.
+    QObject* waker_ = nullptr;
     std::mutex mutex_;
     TForm1* window_;  // null once detached; only the window's thread changes it
     std::deque<Change> queuedChanges_;

@@ -3,7 +3,7 @@
 #include <exception>
 #include <memory>
 
-#include "copyrun/RunStart.h"
+#include "copyrun/PassThread.h"
 #include "ui/KalvorinApplication.h"
 #include "ui/Unit1.h"
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "copyrun/PassControl.h"
+#include "copyrun/PassThread.h"
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunTexts.h"
@@ -341,7 +342,7 @@ TEST_F(RunStartTest, FailedLaunchIsLoggedAndStartStaysUsable)
 
 // --- A whole run on its own thread, and the exit -----------------------------
 
-TEST_F(RunStartTest, WholeRunOnADetachedWorker)
+TEST_F(RunStartTest, WholeRunOnThePassThread)
 {
     for (int i = 0; i < 50; ++i)
         WriteFile(src / ("Файл " + std::to_string(i) + ".txt"), std::to_string(i));

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "copyrun/PassControl.h"
+#include "copyrun/PassThread.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"
@@ -291,7 +293,9 @@ private slots:
         window->SrcDir->setText(sourceText);
         window->DstDir->setText(targetText);
         QTest::mouseClick(window->StartBtn, Qt::LeftButton);
-        QTest::qWait(100);
+        // The click has done its whole work; no pass was launched that could
+        // write more.
+        QVERIFY(!PassClaimed());
 
         boxes.replaceInStrings(QStringLiteral("$DST"), targetText);
         QCOMPARE(this->boxes->shown(), boxes);
@@ -354,7 +358,7 @@ private slots:
         const QString vanishing = src;
         window->RunOptions.launch = [vanishing](std::function<void()> pass) {
             QDir(vanishing).removeRecursively();
-            return LaunchDetached(std::move(pass));
+            return LaunchPassThread(std::move(pass));
         };
         window->SrcDir->setText(src);
         window->DstDir->setText(dst);
@@ -374,7 +378,7 @@ private slots:
         const QString vanishing = src;
         window->RunOptions.launch = [vanishing](std::function<void()> pass) {
             QDir(vanishing).removeRecursively();
-            return LaunchDetached(std::move(pass));
+            return LaunchPassThread(std::move(pass));
         };
         QStringList logWhenBoxCameUp;
         ApplicationMessageBox = [&](const std::string& text, const std::string&, int) {

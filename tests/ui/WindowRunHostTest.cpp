@@ -6,8 +6,8 @@
 #include <chrono>
 #include <future>
 #include <memory>
-#include <thread>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +19,7 @@
 #include "support/CoreText.h"
 #include "support/LogLines.h"
 #include "support/WindowTestCase.h"
+#include "ui/ApplicationMessageBox.h"
 #include "ui/Unit1.h"
 #include "ui/WindowRunHost.h"
 
@@ -55,6 +56,25 @@ private:
     TForm1& window_;
 };
 
+// Holds back, and counts, every queued call that would wake the window's
+// thread to carry out what a worker asked for.
+class HeldWakeUps : public QObject {
+public:
+    HeldWakeUps() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HeldWakeUps() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MetaCall)
+            return false;
+        ++count;
+        return true;
+    }
+};
+
 bool Finished(const std::future<void>& done)
 {
     return done.wait_for(0s) == std::future_status::ready;
@@ -69,7 +89,7 @@ private slots:
     void init()
     {
         WindowTestCase::init();
-        host = std::make_shared<WindowRunHost>(*window);
+        host = WindowRunHost::Create(*window);
     }
 
     void cleanup()
@@ -114,16 +134,23 @@ private slots:
         QFETCH(int, pressed);
         boxes->QueueAnswer(pressed);
         std::atomic<int> answer{-1};
-        std::future<void> worker = std::async(std::launch::async, [&] {
+        std::future<void> worker;
+        // The box comes up while the worker still waits for it.
+        bool workerWaitedForTheBox = false;
+        const MessageBoxOperation answerer = ApplicationMessageBox;
+        ApplicationMessageBox = [&](const std::string& text, const std::string& caption, int flags) {
+            workerWaitedForTheBox = answer == -1 && !Finished(worker);
+            return answerer(text, caption, flags);
+        };
+        worker = std::async(std::launch::async, [&] {
             host->AddToLog("before");
             answer = host->MessageBox(CreateTargetQuestion, "/tmp/цель", Mb::IconInformation | Mb::YesNo);
             host->AddToLog("after");
         });
-        // The worker waits until the window's thread has shown the box.
-        QVERIFY(worker.wait_for(200ms) == std::future_status::timeout);
-        QCOMPARE(answer.load(), -1);
 
         QTRY_VERIFY_WITH_TIMEOUT(Finished(worker), 30000);
+        ApplicationMessageBox = answerer;
+        QVERIFY(workerWaitedForTheBox);
         QCOMPARE(answer.load(), pressed);
         QCOMPARE(boxes->shown(), QStringList{BoxText(AsQString(CreateTargetQuestion), "/tmp/цель", 0x44)});
         QCOMPARE(boxes->boxes().front().logBefore, QStringList{"before"});
@@ -166,7 +193,7 @@ private slots:
         });
         QCOMPARE(worker.wait_for(30s), std::future_status::ready);
         QCOMPARE(answer.load(), int(Id::No));
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(LogLines(*window), QStringList());
         QVERIFY(!window->Button2->isEnabled());
         QCOMPARE(boxes->shown(), QStringList());
@@ -176,21 +203,20 @@ private slots:
     // and goes on, and the box never comes up.
     void detachAnswersAWaitingBoxNo()
     {
-        std::atomic<bool> asking{false};
+        HeldWakeUps wakeUps;
         std::atomic<int> answer{-1};
         std::future<void> worker = std::async(std::launch::async, [&] {
             host->AddToLog("queued before the box");
-            asking = true;
             answer = host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
         });
-        while (!asking)
-            std::this_thread::yield();
-        std::this_thread::sleep_for(100ms);
+        // Both changes, the line and then the box, have reached the window's
+        // event queue: the worker now waits for its box.
+        QTRY_COMPARE_WITH_TIMEOUT(wakeUps.count, 2, 30000);
         host->Detach();
 
         QCOMPARE(worker.wait_for(30s), std::future_status::ready);
         QCOMPARE(answer.load(), int(Id::No));
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(boxes->shown(), QStringList());
         QCOMPARE(LogLines(*window), QStringList());
     }
