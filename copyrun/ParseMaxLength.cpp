@@ -1,4 +1,4 @@
-#include "copyrun/RunStart.h"
+#include "copyrun/ParseMaxLength.h"
 
 namespace {
 

@@ -8,3 +8,6 @@ struct RunPaths {
     std::string SrcPath;
     std::string DstPath;
 };
+
+// The path with one "/" appended, unless it is empty or already ends in "/".
+std::string WithTrailingBackslash(std::string path);

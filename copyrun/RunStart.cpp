@@ -2,17 +2,11 @@
 
 #include "copyrun/DirectoryPass.h"
 #include "copyrun/FileServices.h"
+#include "copyrun/ParseMaxLength.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunTexts.h"
-
-std::string WithTrailingBackslash(std::string path)
-{
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
-}
 
 bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_ptr<RunHost>& host,
                    const RunStartOptions& options)

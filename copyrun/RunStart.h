@@ -1,11 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "copyrun/PassThread.h"
 #include "copyrun/RunPaths.h"
@@ -13,20 +10,15 @@
 
 class RunHost;
 
-// Reads the maximum-length text: leading spaces, then a signed decimal
-// number, or "$", "x", "X", "0x", "0X" and hexadecimal digits read as 32 bits
-// in two's complement; nothing after. Empty when the text is no such number.
-std::optional<std::int32_t> ParseMaxLength(std::string_view text);
-
-// The path with one "/" appended, unless it is empty or already ends in "/".
-std::string WithTrailingBackslash(std::string path);
-
+// What the run start reads from the window.
 struct RunInputs {
     std::string maxLengthText;  // the maximum-length box, as typed
     std::string srcDir;         // the source box, as typed
     std::string dstDir;         // the target box, as typed
 };
 
+// How the run start launches a pass, and where the pass copies to; tests
+// put their own here.
 struct RunStartOptions {
     std::function<bool(std::function<void()>)> launch = LaunchPassThread;
     TargetWriter* target = &DiskTarget();

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "copyrun/RunStart.h"
+#include "copyrun/ParseMaxLength.h"
 #include "fuzz/ShownBytes.h"
 
 // What the reading of the maximum-length text keeps, for any text: it gives

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "copyrun/ParseMaxLength.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/PassThread.h"
+#include "copyrun/RunPaths.h"
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunTexts.h"
