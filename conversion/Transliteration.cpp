@@ -107,6 +107,13 @@ std::size_t DecodeMultiByte(const unsigned char* p, std::size_t n, char32_t& cp)
     return 0;
 }
 
+// The block walk meets a combining mark only after it has converted the
+// letter before it, and takes that letter back by its length in UTF-8.
+constexpr std::size_t BaseLetterSize = 2;
+static_assert(std::ranges::all_of(DecomposedLetters,
+                                  [](const DecomposedLetter& d) { return d.base >= 0x80 && d.base < 0x800; }),
+              "every base letter of a decomposed letter is two bytes long in UTF-8");
+
 // When the letter cp is followed at p by the combining mark that makes it
 // one of the decomposed letters, gives the composed letter and the mark's
 // length in `used`.
@@ -285,15 +292,15 @@ char* Walk(const unsigned char* const begin, const unsigned char* const end, cha
             continue;
         if (context >= AfterD0) {
             --p;  // the lead byte before gave nothing yet: its character goes the long way
-        } else if (p - begin >= 2) {
+        } else if (p - begin >= static_cast<std::ptrdiff_t>(BaseLetterSize)) {
             // A combining mark that composes the letter before it takes that
-            // letter back (every base letter is two bytes long).
+            // letter back.
             char32_t letter = 0;
             std::size_t markLen = 0;
-            if (DecodeMultiByte(p - 2, 2, letter) == 2 &&
+            if (DecodeMultiByte(p - BaseLetterSize, BaseLetterSize, letter) == BaseLetterSize &&
                 Compose(letter, p, static_cast<std::size_t>(end - p), markLen) != letter) {
                 w -= LookUp(letter).size;
-                p -= 2;
+                p -= BaseLetterSize;
             }
         }
         slowStep();
