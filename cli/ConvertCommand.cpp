@@ -94,8 +94,9 @@ private:
         const char* const end = TransliterateLinesInto(std::string_view(in_.get(), size), out_.get(), emptyNames);
         WriteAll(STDOUT_FILENO, out_.get(), static_cast<std::size_t>(end - out_.get()));
         sawEmpty_ = sawEmpty_ || emptyNames > 0;
-        for (std::string unused; emptyNames > 0; --emptyNames)
-            DoOneTlit({}, unused, log_);  // the conversion's own line for each empty name
+        // The empty-name line for each empty name, as DoOneTlit writes it.
+        for (; emptyNames > 0; --emptyNames)
+            log_.AddToLog(std::string(EmptyNameLine));
     }
 
     StderrLog& log_;
