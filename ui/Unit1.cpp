@@ -16,7 +16,6 @@
 #include <QTimer>
 
 #include "conversion/Transliteration.h"
-#include "copyrun/CopyOneFile.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunTexts.h"
@@ -224,16 +223,6 @@ void TForm1::AddToLog(std::string line)
     // Lines that other threads asked for earlier come first.
     runHost_->ApplyQueuedChanges();
     AppendLogLine(QString::fromStdString(line));
-}
-
-bool TForm1::DoOneFile(std::string entryName)
-{
-    return ::DoOneFile(entryName, RunPaths{SrcPath, DstPath}, MaxFNameLen, *runHost_);
-}
-
-std::string TForm1::WithTrailingBackslash(std::string path)
-{
-    return ::WithTrailingBackslash(std::move(path));
 }
 
 int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)

@@ -72,9 +72,6 @@ public:
     // Appends one line to the log. Callable from any thread: a line from
     // another thread is handed to the window's thread and keeps its order.
     void AddToLog(std::string line);
-    // Copies one entry of SrcPath into DstPath under its web-safe name.
-    bool DoOneFile(std::string entryName);
-    std::string WithTrailingBackslash(std::string path);
 
     // The message box of the application (Id:: of the button pressed).
     int MessageBox(const std::string& text, const std::string& caption, int flags);
