@@ -12,9 +12,9 @@ sh tools/install-deps.sh
 
 names=$(for dir in fuzz/corpus/*/; do basename "$dir"; done)
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+sh tools/configure.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DKALVORIN_BUILD_FUZZERS=ON -DKALVORIN_BUILD_UI=OFF -DKALVORIN_BUILD_TESTS=OFF \
-    -DKALVORIN_SANITIZE=address,undefined >/dev/null
+    -DKALVORIN_SANITIZE=address,undefined
 # shellcheck disable=SC2046 # one target per name
 cmake --build build-fuzz --target $(for name in $names; do echo "fuzz_$name"; done)
 
