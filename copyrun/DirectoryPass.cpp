@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "copyrun/CopyOneFile.h"
-#include "copyrun/DirectoryListing.h"
-#include "copyrun/FileServices.h"
+#include "copyrun/posix/DirectoryListing.h"
+#include "copyrun/posix/FileServices.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"

@@ -1,7 +1,7 @@
 #include "copyrun/TargetWriter.h"
 
-#include "copyrun/CopyWithoutOverwrite.h"
-#include "copyrun/FileServices.h"
+#include "copyrun/posix/CopyWithoutOverwrite.h"
+#include "copyrun/posix/FileServices.h"
 #include "copyrun/PassControl.h"
 
 namespace {

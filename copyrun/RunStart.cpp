@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "copyrun/DirectoryPass.h"
-#include "copyrun/FileServices.h"
+#include "copyrun/posix/FileServices.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"

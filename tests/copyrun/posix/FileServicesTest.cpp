@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/DirectoryListing.h"
-#include "copyrun/FileServices.h"
+#include "copyrun/posix/DirectoryListing.h"
+#include "copyrun/posix/FileServices.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

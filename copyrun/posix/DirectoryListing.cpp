@@ -1,4 +1,4 @@
-#include "copyrun/DirectoryListing.h"
+#include "copyrun/posix/DirectoryListing.h"
 
 #include <cerrno>
 #include <dirent.h>

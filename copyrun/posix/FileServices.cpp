@@ -1,4 +1,4 @@
-#include "copyrun/FileServices.h"
+#include "copyrun/posix/FileServices.h"
 
 #include <cerrno>
 #include <fcntl.h>
