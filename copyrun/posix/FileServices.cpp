@@ -21,6 +21,12 @@ public:
         return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
+    bool IsRegularFile(const std::string& path) override
+    {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+
     std::error_code MakeDirectory(const std::string& path) override
     {
         if (mkdir(path.c_str(), 0777) != 0)

@@ -14,23 +14,39 @@ namespace {
 
 // --- Directory test, creation and the name-taken test -----------------------
 
-TEST(FileServices, DirectoryTestIsTrueOnlyForDirectoriesAndLinksToThem)
+// Both tests follow links; neither is true for what is missing or special.
+TEST(FileServices, DirectoryAndRegularFileTestsFollowLinks)
 {
     FileSystem& files = SystemFileSystem();
     TempDir dir;
     WriteFile(dir / "file", "x");
     fs::create_directory(dir / "sub");
     fs::create_directory_symlink(dir / "sub", dir / "link-to-sub");
+    fs::create_symlink(dir / "file", dir / "link-to-file");
     fs::create_symlink(dir / "missing", dir / "dangling");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
 
-    EXPECT_TRUE(files.IsDirectory(dir.path().string()));
-    EXPECT_TRUE(files.IsDirectory(dir.slashed()));
-    EXPECT_TRUE(files.IsDirectory((dir / "sub").string()));
-    EXPECT_TRUE(files.IsDirectory((dir / "link-to-sub").string()));
-    EXPECT_FALSE(files.IsDirectory((dir / "file").string()));
-    EXPECT_FALSE(files.IsDirectory((dir / "missing").string()));
-    EXPECT_FALSE(files.IsDirectory((dir / "dangling").string()));
-    EXPECT_FALSE(files.IsDirectory(""));
+    const struct {
+        std::string path;
+        bool directory;
+        bool regularFile;
+    } cases[] = {
+        {dir.path().string(), true, false},
+        {dir.slashed(), true, false},
+        {(dir / "sub").string(), true, false},
+        {(dir / "link-to-sub").string(), true, false},
+        {(dir / "file").string(), false, true},
+        {(dir / "link-to-file").string(), false, true},
+        {(dir / "file").string() + "/", false, false},
+        {(dir / "fifo").string(), false, false},
+        {(dir / "missing").string(), false, false},
+        {(dir / "dangling").string(), false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(files.IsDirectory(c.path), c.directory) << '"' << c.path << '"';
+        EXPECT_EQ(files.IsRegularFile(c.path), c.regularFile) << '"' << c.path << '"';
+    }
 }
 
 TEST(FileServices, DirectoryCreationMakesOneLevelOnlyAndSaysWhyNot)
