@@ -1,8 +1,8 @@
 #include "copyrun/RunPaths.h"
 
-std::string WithTrailingBackslash(std::string path)
+std::string WithTrailingBackslash(std::string path, char separator)
 {
-    if (!path.empty() && path.back() != '/')
-        path += '/';
+    if (!path.empty() && path.back() != separator)
+        path += separator;
     return path;
 }

@@ -1,7 +1,6 @@
 #include "copyrun/RunStart.h"
 
 #include "copyrun/DirectoryPass.h"
-#include "copyrun/FileServices.h"
 #include "copyrun/ParseMaxLength.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
@@ -27,12 +26,12 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
     }
 
     host->AddToLog(PreparingLine);
-    if (!IsDirectory(inputs.srcDir)) {
+    if (!options.files->IsDirectory(inputs.srcDir)) {
         host->MessageBox(NoSourceBox, ErrorCaption, Mb::IconError);
         host->AddToLog(NoSourceLine);
         return false;
     }
-    if (!IsDirectory(inputs.dstDir)) {
+    if (!options.files->IsDirectory(inputs.dstDir)) {
         if (host->MessageBox(CreateTargetQuestion, inputs.dstDir, Mb::IconInformation | Mb::YesNo) != Id::Yes) {
             host->AddToLog(NoTargetLine);
             return false;
@@ -44,14 +43,16 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
         }
     }
 
-    paths.SrcPath = WithTrailingBackslash(inputs.srcDir);
-    paths.DstPath = WithTrailingBackslash(inputs.dstDir);
+    const char separator = options.files->Separator();
+    paths.SrcPath = WithTrailingBackslash(inputs.srcDir, separator);
+    paths.DstPath = WithTrailingBackslash(inputs.dstDir, separator);
     AddBlockToLog(*host, RunHeaderBlock(paths.SrcPath, paths.DstPath));
 
     if (!ClaimPass())
         return false;
     TargetWriter* target = options.target;
-    if (!options.launch([host, paths, target] { CopyThreadFunc(*host, paths, *target); })) {
+    FileSystem* files = options.files;
+    if (!options.launch([host, paths, target, files] { CopyThreadFunc(*host, paths, *target, *files); })) {
         ReleasePass();
         host->AddToLog(LaunchFailedLine);
         return false;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "copyrun/FileSystem.h"
 #include "copyrun/PassThread.h"
 #include "copyrun/RunPaths.h"
 #include "copyrun/TargetWriter.h"
@@ -22,6 +23,7 @@ struct RunInputs {
 struct RunStartOptions {
     std::function<bool(std::function<void()>)> launch = LaunchPassThread;
     TargetWriter* target = &DiskTarget();
+    FileSystem* files = &SystemFileSystem();  // the directory tests and the pass's listing
 };
 
 // The start button, on the window's thread: checks the inputs in order,
