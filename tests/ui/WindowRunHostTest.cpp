@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -57,7 +58,8 @@ private:
 };
 
 // Holds back, and counts, every queued call that would wake the window's
-// thread to carry out what a worker asked for.
+// thread to carry out what a worker asked for (the run host's waker gets
+// one for each change); Qt's own queued calls go through.
 class HeldWakeUps : public QObject {
 public:
     HeldWakeUps() { QCoreApplication::instance()->installEventFilter(this); }
@@ -66,9 +68,9 @@ public:
     int count = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (event->type() != QEvent::MetaCall)
+        if (event->type() != QEvent::MetaCall || !receiver->inherits("QueuedChangesWaker"))
             return false;
         ++count;
         return true;
@@ -209,6 +211,8 @@ private slots:
             host->AddToLog("queued before the box");
             answer = host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
         });
+        // Should a check fail, the worker must not wait for ever.
+        const auto detachAtLast = qScopeGuard([this] { host->Detach(); });
         // Both changes, the line and then the box, have reached the window's
         // event queue: the worker now waits for its box.
         QTRY_COMPARE_WITH_TIMEOUT(wakeUps.count, 2, 30000);
