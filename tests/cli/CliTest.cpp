@@ -137,11 +137,8 @@ TEST_F(CliCopy, WholeRunLogsTheWindowsLinesAndCopies)
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 6), RunHeader(src.slashed(), dst.slashed()));
     EXPECT_EQ(lines.back(), ClosingLine);
-    EXPECT_EQ(SortedBody(lines), (std::vector<std::string>{
-        "<error>.hidden файл скрытый или временный! Пропущен.</error>",
-        "<work>. каталог. Пропущен.</work>",
-        "<work>.. каталог. Пропущен.</work>",
-        "<work>Папка каталог. Пропущен.</work>"}));
+    EXPECT_EQ(SortedBody(lines), (std::vector<std::string>{HiddenLine(".hidden"), DirectoryLine("."),
+                                                           DirectoryLine(".."), DirectoryLine("Папка")}));
     EXPECT_EQ(r.err, "");
 
     // The two files clash after conversion: one gets the plain name, the other 1 in front.
