@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/LogSink.h"
 #include "conversion/Transliteration.h"
 #include "conversion/TransliterationTable.h"
 #include "fuzz/ShownBytes.h"
 #include "fuzz/Utf8Units.h"
-#include "support/RecordingHost.h"
 
 // What the conversion of one name keeps, whatever bytes the name holds.
 // A unit is a code point or a byte that is not part of well-formed UTF-8.
@@ -25,6 +25,13 @@
 //   writing its Й, й, Ё, ё composed or decomposed, changes nothing.
 
 namespace conversion_check {
+
+// The lines the conversion writes, kept in order.
+class LoggedLines : public LogSink {
+public:
+    void AddToLog(std::string line) override { lines.push_back(std::move(line)); }
+    std::vector<std::string> lines;
+};
 
 inline char32_t UpperCase(char32_t c)
 {
@@ -158,20 +165,20 @@ inline std::string ConversionFault(std::string_view name)
     using namespace conversion_check;
     const std::string shown = ShownBytes(name);
     const std::string untouched = "left as it was";
-    RecordingHost log;
+    LoggedLines log;
     std::string result = untouched;
     const bool converted = DoOneTlit(name, result, log);
     if (name.empty()) {
         if (converted || result != untouched)
             return "the empty name converted";
-        if (log.lines() != std::vector<std::string>{std::string(EmptyNameLine)})
+        if (log.lines != std::vector<std::string>{std::string(EmptyNameLine)})
             return "the empty name did not log exactly its error line";
         return {};
     }
     if (!converted)
         return "the name " + shown + " did not convert";
-    if (!log.lines().empty())
-        return "the conversion of " + shown + " logged " + ShownBytes(log.lines().front());
+    if (!log.lines.empty())
+        return "the conversion of " + shown + " logged " + ShownBytes(log.lines.front());
     const std::string because = "the name " + shown + " gives " + ShownBytes(result);
 
     for (const char c : result)
