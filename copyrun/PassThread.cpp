@@ -32,14 +32,19 @@ bool LaunchPassThread(std::function<void()> pass)
     }
 }
 
-bool EndPassForExit(std::chrono::milliseconds limit)
+bool WaitForPassThread(std::chrono::milliseconds limit)
 {
-    WorkRunning = false;
-    AbandonCopies();
     if (!WaitForPassesToEnd(limit))
         return false;
     std::thread& thread = ThePassThread();
     if (thread.joinable())
         thread.join();
     return true;
+}
+
+bool EndPassForExit(std::chrono::milliseconds limit)
+{
+    WorkRunning = false;
+    AbandonCopies();
+    return WaitForPassThread(limit);
 }

@@ -11,6 +11,10 @@
 // (ClaimPass), so its thread is at its end and is joined first.
 bool LaunchPassThread(std::function<void()> pass);
 
+// Waits at most `limit` for the pass under way, if any, to end, and joins its
+// thread. True when none is left.
+bool WaitForPassThread(std::chrono::milliseconds limit);
+
 // As the program exits: asks a running pass to stop, abandons the copy in
 // hand (no file appears under its name), and waits at most `limit` for the
 // pass and its thread to end. True when none is left; false when the limit

@@ -383,7 +383,7 @@ TEST_F(RunStartTest, WholeRunOnThePassThread)
         WriteFile(src / ("Файл " + std::to_string(i) + ".txt"), std::to_string(i));
     RunPaths paths;
     ASSERT_TRUE(StartBtnClick({"50", src.path().string(), dst.path().string()}, paths, host));
-    ASSERT_TRUE(WaitForPassesToEnd(120s));
+    ASSERT_TRUE(WaitForPassThread(120s));
 
     const std::vector<std::string> events = host->events();
     EXPECT_EQ(events[6], "start off");
