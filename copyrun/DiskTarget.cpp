@@ -10,8 +10,8 @@ class DiskTargetWriter final : public TargetWriter {
 public:
     bool NameTaken(const std::string& targetPath) override { return ::NameTaken(targetPath); }
 
-    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-              FileId* created) override
+    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                         std::optional<FileId>& created) override
     {
         return CopyWithoutOverwrite(sourcePath, targetPath, CopiesAbandoned(), created, sourceKind);
     }
