@@ -25,5 +25,5 @@ bool NameTaken(const std::string& path);
 std::optional<FileId> IdentityOf(const std::string& path);
 
 // Writes all `size` bytes to `fd`, going on after interruptions and short
-// writes; false on the first error.
+// writes; false on the first error, with errno telling why.
 bool WriteAll(int fd, const char* data, std::size_t size);
