@@ -1,9 +1,7 @@
 #include "cli/DryRunTarget.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-
 #include "conversion/LogSink.h"
+#include "copyrun/FileSystem.h"
 
 bool DryRunTarget::NameTaken(const std::string& targetPath)
 {
@@ -17,11 +15,8 @@ std::error_code DryRunTarget::Copy(const std::string& sourcePath, ListedKind, co
     // source that is not a regular file.
     if (NameTaken(targetPath))
         return std::make_error_code(std::errc::file_exists);
-    struct stat st {};
-    if (stat(sourcePath.c_str(), &st) != 0)
-        return {errno, std::generic_category()};
-    if (!S_ISREG(st.st_mode))
-        return std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
+    if (!SystemFileSystem().IsRegularFile(sourcePath))
+        return std::make_error_code(std::errc::not_supported);
     taken_.insert(targetPath);
     log_.AddToLog("<work>" + sourcePath + " -> " + targetPath + "</work>");
     return {};

@@ -3,23 +3,14 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <sys/types.h>
 
-// The identity of a file on disk.
-struct FileId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool operator==(const FileId&) const = default;
-};
+#include "copyrun/FileId.h"
+#include "copyrun/ListedKind.h"
 
-// What the source directory's listing said an entry is, links not followed.
-// A file listed as a regular file is opened without being looked at first;
-// any other source is looked at before it is opened, so that no device or
-// FIFO is opened. Either way the open file is checked again.
-enum class ListedKind { Unknown, RegularFile };
+class FileSystem;
 
 // What the copy of one file asks of the target directory. The real writer
-// uses the file services; a dry run only remembers the names it would take.
+// goes through a FileSystem; a dry run only remembers the names it would take.
 class TargetWriter {
 public:
     virtual ~TargetWriter() = default;
@@ -31,9 +22,23 @@ public:
     virtual std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind,
                                  const std::string& targetPath, std::optional<FileId>& created) = 0;
     // Creates the target directory itself (its last level only); by default
-    // for real.
+    // for real, through the system's file system.
     virtual bool MakeDirectory(const std::string& path);
 };
 
-// The writer that copies for real.
+// The writer that copies for real through `files`; a copy is abandoned
+// when the program's exit abandons copies.
+class DiskTargetWriter final : public TargetWriter {
+public:
+    explicit DiskTargetWriter(FileSystem& files) : files_(files) {}
+    bool NameTaken(const std::string& targetPath) override;
+    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                         std::optional<FileId>& created) override;
+    bool MakeDirectory(const std::string& path) override;
+
+private:
+    FileSystem& files_;
+};
+
+// The writer that copies for real through the system's file system.
 TargetWriter& DiskTarget();

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/CopyWithoutOverwrite.h"
+#include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "faults/CliPass.h"
 #include "faults/TreeChanges.h"
 #include "support/ExfatMount.h"
@@ -131,6 +131,11 @@ struct HiddenWay {
     const CopyCalls* calls;
     bool onExfat;  // the real thing: exFAT through FUSE, with the system's calls
 };
+
+void PrintTo(const HiddenWay& way, std::ostream* os)
+{
+    *os << way.name;
+}
 
 class KillDuringHiddenCopy : public ::testing::TestWithParam<HiddenWay> {};
 

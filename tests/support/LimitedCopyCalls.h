@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <sys/types.h>
 
-#include "copyrun/CopyCalls.h"
+#include "copyrun/posix/CopyCalls.h"
 
 // The copy's system calls as file systems and kernels without some of them
 // answer; each set lacks what the one before lacks, and more.

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <system_error>
 
-#include "copyrun/CopyCalls.h"
+#include "copyrun/posix/CopyCalls.h"
 
 // Copies the content of the regular file `in`, whose fstat gave `source`,
 // into the new, empty file `out`; both stand at their start. Only the length

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/AccessAcl.h"
+#include "copyrun/posix/AccessAcl.h"
 #include "support/AclValue.h"
 #include "support/TempDir.h"
 

@@ -1,11 +1,11 @@
-#include "copyrun/CopyWithoutOverwrite.h"
+#include "copyrun/posix/CopyWithoutOverwrite.h"
 
-#include "copyrun/AccessAcl.h"
-#include "copyrun/FileContent.h"
-#include "copyrun/FileDescriptor.h"
-#include "copyrun/NewFileMode.h"
-#include "copyrun/RetryOnInterrupt.h"
-#include "copyrun/UnnamedFileLink.h"
+#include "copyrun/posix/AccessAcl.h"
+#include "copyrun/posix/FileContent.h"
+#include "copyrun/posix/FileDescriptor.h"
+#include "copyrun/posix/NewFileMode.h"
+#include "copyrun/posix/RetryOnInterrupt.h"
+#include "copyrun/posix/UnnamedFileLink.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "copyrun/FileContent.h"
+#include "copyrun/posix/FileContent.h"
 
-#include "copyrun/FileDescriptor.h"
-#include "copyrun/FileServices.h"
-#include "copyrun/RetryOnInterrupt.h"
+#include "copyrun/posix/FileDescriptor.h"
+#include "copyrun/posix/FileServices.h"
+#include "copyrun/posix/RetryOnInterrupt.h"
 
 #include <algorithm>
 #include <array>

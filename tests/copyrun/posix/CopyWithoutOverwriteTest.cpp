@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/CopyWithoutOverwrite.h"
+#include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/FileSizeLimit.h"
 #include "support/LimitedCopyCalls.h"
 #include "support/AclValue.h"
@@ -34,6 +34,11 @@ struct CopyWay {
     const char* name;
     const CopyCalls* calls;
 };
+
+void PrintTo(const CopyWay& way, std::ostream* os)
+{
+    *os << way.name;
+}
 
 // Every case holds for every way of writing, as the target's file system
 // allows one or another: the unnamed file linked when complete (its content

@@ -1,4 +1,4 @@
-#include "copyrun/CopyCalls.h"
+#include "copyrun/posix/CopyCalls.h"
 
 #include <cstdio>
 #include <fcntl.h>

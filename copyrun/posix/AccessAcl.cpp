@@ -1,4 +1,4 @@
-#include "copyrun/AccessAcl.h"
+#include "copyrun/posix/AccessAcl.h"
 
 #include <cerrno>
 #include <cstdint>

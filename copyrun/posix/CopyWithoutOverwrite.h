@@ -5,8 +5,9 @@
 #include <string>
 #include <system_error>
 
-#include "copyrun/CopyCalls.h"
-#include "copyrun/TargetWriter.h"
+#include "copyrun/posix/CopyCalls.h"
+#include "copyrun/FileId.h"
+#include "copyrun/ListedKind.h"
 
 // Copies the regular file `source` to the new name `target` and never
 // replaces an entry: a target name that exists, whatever it is, makes the
