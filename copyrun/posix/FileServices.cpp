@@ -8,6 +8,7 @@
 #include "copyrun/FileSystem.h"
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/posix/DirectoryListing.h"
+#include "copyrun/posix/RetryOnInterrupt.h"
 
 namespace {
 
@@ -57,11 +58,7 @@ public:
                                   const std::string& targetPath, const std::atomic<bool>& abandon,
                                   std::optional<FileId>& created) override
     {
-        FileId id;
-        if (!CopyWithoutOverwrite(sourcePath, targetPath, abandon, &id, sourceKind))
-            return {errno, std::generic_category()};
-        created = id;
-        return {};
+        return CopyWithoutOverwrite(sourcePath, targetPath, abandon, created, sourceKind);
     }
 };
 
@@ -78,12 +75,9 @@ FileSystem& SystemFileSystem()
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = RetryOnInterrupt([&] { return write(fd, data, size); });
+        if (n < 0)
             return false;
-        }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
