@@ -130,8 +130,8 @@ if wanted sparse; then
         "$(fresh "$data/sparse")" "$cli copy $data/sparse $target > /dev/null" \
         "$(fresh "$data/sparse")" "cp $data/sparse/* $target/")
     t_sparse=$1 t_sparsecp=$2
-    # The space each copy takes on disk, in KiB, once written out.
-    used() { sync && du -sk "$target" | cut -f1; }
+    # The space the copy takes on disk, in KiB, once written out.
+    used() { sync && du -k "$target"/* | cut -f1; }
     sh -c "$(fresh "$data/sparse")" && $cli copy "$data/sparse" "$target" >/dev/null
     k_sparse=$(used)
     sh -c "$(fresh "$data/sparse")" && cp "$data/sparse"/* "$target/"
