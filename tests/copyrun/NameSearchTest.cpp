@@ -1,6 +1,8 @@
 #include <cstdint>
-#include <unordered_set>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,10 @@ public:
         ++probes;
         return names.contains(targetPath);
     }
-    bool Copy(const std::string&, ListedKind, const std::string&, FileId*) override { return false; }
+    std::error_code Copy(const std::string&, ListedKind, const std::string&, std::optional<FileId>&) override
+    {
+        return std::make_error_code(std::errc::operation_not_supported);
+    }
 
     std::unordered_set<std::string> names;
     std::int64_t probes = 0;
