@@ -125,8 +125,8 @@ fi
 
 if wanted sparse; then
     echo
-    echo "== Copy of a sparse file (1 GiB long, 4 KiB of data) =="
-    set -- $(side_by_side sparse 5 \
+    echo "== Copy of a sparse 1 GiB file holding 4 KiB of data =="
+    set -- $(side_by_side sparse 11 \
         "$(fresh "$data/sparse")" "$cli copy $data/sparse $target > /dev/null" \
         "$(fresh "$data/sparse")" "cp $data/sparse/* $target/")
     t_sparse=$1 t_sparsecp=$2
