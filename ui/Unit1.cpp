@@ -20,6 +20,7 @@
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/DirectoryBox.h"
 #include "ui/WindowRunHost.h"
 
 TForm1* Form1 = nullptr;
@@ -131,8 +132,10 @@ TForm1::TForm1()
 
     SrcDir = MakeEdit(this, "SrcDir", {104, 8, 561, 24});
     SrcDir->setFont(PathFont());
+    MakeDirectoryBox(SrcDir);
     DstDir = MakeEdit(this, "DstDir", {104, 40, 561, 24});
     DstDir->setFont(PathFont());
+    MakeDirectoryBox(DstDir);
     StartBtn = MakeButton(this, "StartBtn", "Вперёд! >>", {8, 120, 97, 57});
     Button2 = MakeButton(this, "Button2", "!!! СТОП !!!", {112, 120, 97, 57});
     Button2->setEnabled(false);
