@@ -1,12 +1,11 @@
 #include "copyrun/DirectoryPass.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
 #include "copyrun/CopyOneFile.h"
-#include "copyrun/DirectoryListing.h"
-#include "copyrun/FileServices.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
@@ -16,7 +15,7 @@ namespace {
 struct FileIdHash {
     std::size_t operator()(const FileId& id) const noexcept
     {
-        return std::hash<ino_t>{}(id.ino) ^ (std::hash<dev_t>{}(id.dev) << 1);
+        return std::hash<std::uint64_t>{}(id.file) ^ (std::hash<std::uint64_t>{}(id.volume) << 1);
     }
 };
 
@@ -24,23 +23,18 @@ struct FileIdHash {
 // way may meet them, and they must not be copied again.
 class OwnCopies {
 public:
-    OwnCopies(const DirectoryListing& listing, const RunPaths& paths)
+    OwnCopies(const DirectoryListing& listing, const RunPaths& paths, FileSystem& files)
     {
         const std::optional<FileId> source = listing.Identity();
-        const std::optional<FileId> target = IdentityOf(paths.DstPath);
+        const std::optional<FileId> target = files.IdentityOf(paths.DstPath);
         active_ = source && target && *source == *target;
     }
 
-    // Where to put the identity of a new copy; null when the target is
-    // another directory, so that nothing is remembered then.
-    FileId* Slot() { return active_ ? &slot_ : nullptr; }
-
-    // Remembers what the last copy created, if anything.
-    void KeepSlot()
+    // Remembers a new copy, when the target is the source directory itself.
+    void Keep(const std::optional<FileId>& created)
     {
-        if (active_ && slot_ != FileId{})
-            created_.insert(slot_);
-        slot_ = FileId{};
+        if (active_ && created)
+            created_.insert(*created);
     }
 
     bool Contains(const DirectoryListing& listing, const std::string& name) const
@@ -53,7 +47,6 @@ public:
 
 private:
     bool active_ = false;
-    FileId slot_;
     std::unordered_set<FileId, FileIdHash> created_;
 };
 
@@ -71,9 +64,10 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
     }
     if (!handOver || ownCopies.Contains(listing, entry.name))
         return;
-    if (DoOneFile(entry.name, paths, MaxFNameLen, host, target, ownCopies.Slot(), entry.kind))
+    const FileResult result = DoOneFile(entry.name, paths, MaxFNameLen, host, target, entry.kind);
+    if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
-    ownCopies.KeepSlot();
+    ownCopies.Keep(result.created);
 }
 
 void RestoreButtons(RunHost& host)
@@ -85,7 +79,7 @@ void RestoreButtons(RunHost& host)
 
 }  // namespace
 
-int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
+int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target, FileSystem& files)
 {
     const RunningPass running;
     host.SetButtonEnabled(RunButton::Start, false);
@@ -94,7 +88,7 @@ int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
     ProcessedCount = 0;
 
     // The listing counts as opened only when it gives a first entry.
-    std::optional<DirectoryListing> listing = DirectoryListing::Open(paths.SrcPath);
+    std::unique_ptr<DirectoryListing> listing = files.List(paths.SrcPath);
     ListedEntry entry;
     if (!listing || listing->Next(entry) != ListingStep::Entry) {
         listing.reset();
@@ -105,7 +99,7 @@ int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
         return 0;
     }
 
-    OwnCopies ownCopies(*listing, paths);
+    OwnCopies ownCopies(*listing, paths, files);
     HandleEntry(entry, *listing, paths, host, target, ownCopies);
     while (WorkRunning && !CopiesAbandoned()) {
         const ListingStep step = listing->Next(entry);
