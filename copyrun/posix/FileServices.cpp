@@ -21,10 +21,14 @@ public:
         return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
-    bool IsRegularFile(const std::string& path) override
+    std::error_code CheckRegularFile(const std::string& path) override
     {
         struct stat st {};
-        return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        if (stat(path.c_str(), &st) != 0)
+            return {errno, std::generic_category()};
+        if (S_ISREG(st.st_mode))
+            return {};
+        return std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
     }
 
     std::error_code MakeDirectory(const std::string& path) override
@@ -57,11 +61,7 @@ public:
                                   const std::string& targetPath, const std::atomic<bool>& abandon,
                                   std::optional<FileId>& created) override
     {
-        FileId id;
-        if (!CopyWithoutOverwrite(sourcePath, targetPath, abandon, &id, sourceKind))
-            return {errno, std::generic_category()};
-        created = id;
-        return {};
+        return CopyWithoutOverwrite(sourcePath, targetPath, abandon, created, sourceKind);
     }
 };
 
