@@ -15,8 +15,8 @@ std::error_code DryRunTarget::Copy(const std::string& sourcePath, ListedKind, co
     // source that is not a regular file.
     if (NameTaken(targetPath))
         return std::make_error_code(std::errc::file_exists);
-    if (const std::error_code notRegular = SystemFileSystem().CheckRegularFile(sourcePath))
-        return notRegular;
+    if (!SystemFileSystem().IsRegularFile(sourcePath))
+        return std::make_error_code(std::errc::not_supported);
     taken_.insert(targetPath);
     log_.AddToLog("<work>" + sourcePath + " -> " + targetPath + "</work>");
     return {};

@@ -49,11 +49,8 @@ public:
     // True only for an existing directory; links are followed.
     virtual bool IsDirectory(const std::string& path) = 0;
 
-    // Empty when `path` is an existing regular file, links followed;
-    // otherwise why not: the system's reason when it cannot be looked at,
-    // "is a directory" for a directory, "not supported" for anything else
-    // (a FIFO, a device, a socket).
-    virtual std::error_code CheckRegularFile(const std::string& path) = 0;
+    // True only for an existing regular file; links are followed.
+    virtual bool IsRegularFile(const std::string& path) = 0;
 
     // Creates the last level of `path` only; the system's reason when that
     // fails (a missing parent, an existing entry, no permission).

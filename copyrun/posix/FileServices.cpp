@@ -21,14 +21,10 @@ public:
         return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
-    std::error_code CheckRegularFile(const std::string& path) override
+    bool IsRegularFile(const std::string& path) override
     {
         struct stat st {};
-        if (stat(path.c_str(), &st) != 0)
-            return {errno, std::generic_category()};
-        if (S_ISREG(st.st_mode))
-            return {};
-        return std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
+        return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
 
     std::error_code MakeDirectory(const std::string& path) override

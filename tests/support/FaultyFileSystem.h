@@ -35,7 +35,7 @@ public:
 
     char Separator() const override { return Real().Separator(); }
     bool IsDirectory(const std::string& path) override { return Real().IsDirectory(path); }
-    std::error_code CheckRegularFile(const std::string& path) override { return Real().CheckRegularFile(path); }
+    bool IsRegularFile(const std::string& path) override { return Real().IsRegularFile(path); }
     bool NameTaken(const std::string& path) override { return Real().NameTaken(path); }
     std::optional<FileId> IdentityOf(const std::string& path) override { return Real().IdentityOf(path); }
 

@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <filesystem>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +14,7 @@ namespace {
 
 // --- Directory test, creation and the name-taken test -----------------------
 
-// Both tests follow links; the regular-file test says why an entry is none.
+// Both tests follow links; neither is true for what is missing or special.
 TEST(FileServices, DirectoryAndRegularFileTestsFollowLinks)
 {
     FileSystem& files = SystemFileSystem();
@@ -27,31 +26,26 @@ TEST(FileServices, DirectoryAndRegularFileTestsFollowLinks)
     fs::create_symlink(dir / "missing", dir / "dangling");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
 
-    constexpr std::optional<std::errc> Regular;
     const struct {
         std::string path;
         bool directory;
-        std::optional<std::errc> notRegular;
+        bool regularFile;
     } cases[] = {
-        {dir.path().string(), true, std::errc::is_a_directory},
-        {dir.slashed(), true, std::errc::is_a_directory},
-        {(dir / "sub").string(), true, std::errc::is_a_directory},
-        {(dir / "link-to-sub").string(), true, std::errc::is_a_directory},
-        {(dir / "file").string(), false, Regular},
-        {(dir / "link-to-file").string(), false, Regular},
-        {(dir / "file").string() + "/", false, std::errc::not_a_directory},
-        {(dir / "fifo").string(), false, std::errc::not_supported},
-        {(dir / "missing").string(), false, std::errc::no_such_file_or_directory},
-        {(dir / "dangling").string(), false, std::errc::no_such_file_or_directory},
-        {"", false, std::errc::no_such_file_or_directory},
+        {dir.path().string(), true, false},
+        {dir.slashed(), true, false},
+        {(dir / "sub").string(), true, false},
+        {(dir / "link-to-sub").string(), true, false},
+        {(dir / "file").string(), false, true},
+        {(dir / "link-to-file").string(), false, true},
+        {(dir / "file").string() + "/", false, false},
+        {(dir / "fifo").string(), false, false},
+        {(dir / "missing").string(), false, false},
+        {(dir / "dangling").string(), false, false},
+        {"", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(files.IsDirectory(c.path), c.directory) << '"' << c.path << '"';
-        const std::error_code check = files.CheckRegularFile(c.path);
-        if (c.notRegular)
-            EXPECT_EQ(check, *c.notRegular) << '"' << c.path << "\": " << check.message();
-        else
-            EXPECT_FALSE(check) << '"' << c.path << "\": " << check.message();
+        EXPECT_EQ(files.IsRegularFile(c.path), c.regularFile) << '"' << c.path << '"';
     }
 }
 
