@@ -8,6 +8,7 @@
 #include "copyrun/DirectoryListing.h"
 #include "copyrun/FileServices.h"
 #include "copyrun/PassControl.h"
+#include "copyrun/PassOutcome.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
 
@@ -58,7 +59,7 @@ private:
 };
 
 void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths,
-                 RunHost& host, TargetWriter& target, OwnCopies& ownCopies)
+                 RunHost& host, TargetWriter& target, OwnCopies& ownCopies, PassOutcome& outcome)
 {
     bool handOver = true;
     if (entry.hidden || entry.temporary) {
@@ -69,15 +70,24 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
         host.AddToLog("<work>" + entry.name + " каталог. Пропущен.</work>");
         handOver = false;
     }
-    if (!handOver || ownCopies.Contains(listing, entry.name))
+    if (!handOver) {
+        ++outcome.skipped;
         return;
-    if (DoOneFile(entry.name, paths, MaxFNameLen, host, target, ownCopies.Slot(), entry.kind))
+    }
+    if (ownCopies.Contains(listing, entry.name))
+        return;
+    if (DoOneFile(entry.name, paths, MaxFNameLen, host, target, ownCopies.Slot(), entry.kind)) {
         ++ProcessedCount;
+        ++outcome.copied;
+    } else {
+        ++outcome.failed;
+    }
     ownCopies.KeepSlot();
 }
 
 void RestoreButtons(RunHost& host)
 {
+    LiftStopRequest();
     ReleasePass();
     host.SetButtonEnabled(RunButton::Start, true);
     host.SetButtonEnabled(RunButton::Stop, false);
@@ -85,8 +95,9 @@ void RestoreButtons(RunHost& host)
 
 }  // namespace
 
-int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
+PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
 {
+    PassOutcome outcome;
     const RunningPass running;
     host.SetButtonEnabled(RunButton::Start, false);
     WorkRunning = true;
@@ -102,23 +113,31 @@ int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
         host.MessageBox("В каталоге-источнике нет файлов!", "Ошибка!", Mb::IconError);
         host.AddToLog("<error>Операция не выполнена: источник не содержит файлов.</error>");
         RestoreButtons(host);
-        return 0;
+        outcome.noEntry = true;
+        return outcome;
     }
 
     OwnCopies ownCopies(*listing, paths);
-    HandleEntry(entry, *listing, paths, host, target, ownCopies);
-    while (WorkRunning && !CopiesAbandoned()) {
+    // A stop asked before the pass began leaves even the first entry alone.
+    if (!StopRequested())
+        HandleEntry(entry, *listing, paths, host, target, ownCopies, outcome);
+    bool listingEnded = false;
+    while (WorkRunning && !StopRequested() && !CopiesAbandoned()) {
         const ListingStep step = listing->Next(entry);
         if (step == ListingStep::Entry) {
-            HandleEntry(entry, *listing, paths, host, target, ownCopies);
+            HandleEntry(entry, *listing, paths, host, target, ownCopies, outcome);
             continue;
         }
         WorkRunning = false;
-        if (step == ListingStep::ReadError)
+        listingEnded = true;
+        if (step == ListingStep::ReadError) {
+            outcome.readError = true;
             host.AddToLog("<error>Ошибка чтения каталога!</error>");
+        }
     }
+    outcome.stopped = !listingEnded;
     listing.reset();
     RestoreButtons(host);
     host.AddToLog("<end>---Обработка завершена.---</end>");
-    return 0;
+    return outcome;
 }

@@ -81,7 +81,12 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
     if (!ClaimPass())
         return false;
     TargetWriter* target = options.target;
-    if (!options.launch([host, paths, target] { CopyThreadFunc(*host, paths, *target); })) {
+    const auto pass = [host, paths, target, ended = options.passEnded] {
+        const PassOutcome outcome = CopyThreadFunc(*host, paths, *target);
+        if (ended)
+            ended(outcome);
+    };
+    if (!options.launch(pass)) {
         ReleasePass();
         host->AddToLog("<error>Операция не выполнена: не удалось запустить обработку.</error>");
         return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "copyrun/PassOutcome.h"
 #include "copyrun/RunPaths.h"
 #include "copyrun/TargetWriter.h"
 
@@ -34,6 +35,8 @@ struct RunInputs {
 struct RunStartOptions {
     std::function<bool(std::function<void()>)> launch = LaunchDetached;
     TargetWriter* target = &DiskTarget();
+    // Given the outcome of the launched pass as it ends, on the pass's thread.
+    std::function<void(const PassOutcome&)> passEnded;
 };
 
 // The start button, on the window's thread: checks the inputs in order,

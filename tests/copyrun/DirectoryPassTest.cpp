@@ -34,11 +34,12 @@ class DirectoryPassTest : public ::testing::Test {
 protected:
     void SetUp() override { MaxFNameLen = 50; }
 
-    void RunPass(TargetWriter& target = DiskTarget())
+    PassOutcome RunPass(TargetWriter& target = DiskTarget())
     {
         const auto before = SnapshotTree(src.path());
-        EXPECT_EQ(CopyThreadFunc(host, paths, target), 0);
+        const PassOutcome outcome = CopyThreadFunc(host, paths, target);
         EXPECT_EQ(SnapshotTree(src.path()), before) << "the source changed";
+        return outcome;
     }
 
     // The pass switches the buttons first and last, and ends with its
@@ -108,7 +109,7 @@ TEST_F(DirectoryPassTest, CopiesFilesAndSkipsHiddenEntriesAndDirectories)
 TEST_F(DirectoryPassTest, MissingSourceTakesTheOpenFailurePath)
 {
     paths.SrcPath = (src / "missing/").string();
-    EXPECT_EQ(CopyThreadFunc(host, paths, DiskTarget()), 0);
+    EXPECT_TRUE(CopyThreadFunc(host, paths, DiskTarget()).noEntry);
     EXPECT_EQ(host.events(), (std::vector<std::string>{
                                  "start off",
                                  "stop on",
@@ -266,7 +267,7 @@ TEST_F(DirectoryPassTest, SourceAsTargetCopiesEachOriginalOnce)
         expected["1done_" + n + ".txt"] = "converted " + n;
     }
     paths.DstPath = paths.SrcPath;
-    EXPECT_EQ(CopyThreadFunc(host, paths, DiskTarget()), 0);
+    CopyThreadFunc(host, paths, DiskTarget());
 
     EXPECT_EQ(Unordered(LinesOfAClosedPass()), Unordered({DirectoryLine("."), DirectoryLine("..")}));
     EXPECT_EQ(ProcessedCount, 2 * Pairs);
@@ -282,7 +283,7 @@ TEST_F(DirectoryPassTest, SourceAsTargetThroughALink)
         WriteFile(src / ("f" + std::to_string(i)), std::to_string(i));
     fs::create_directory_symlink(src.path(), dst / "alias");
     paths.DstPath = (dst / "alias/").string();
-    EXPECT_EQ(CopyThreadFunc(host, paths, DiskTarget()), 0);
+    CopyThreadFunc(host, paths, DiskTarget());
 
     EXPECT_EQ(ProcessedCount, Files);
     EXPECT_EQ(FileContents(src.path()).size(), 2u * Files);
