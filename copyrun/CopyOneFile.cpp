@@ -1,36 +1,25 @@
 #include "copyrun/CopyOneFile.h"
 
 #include "conversion/LogSink.h"
-#include "conversion/Transliteration.h"
 #include "copyrun/TargetName.h"
 
 bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
                LogSink& log, TargetWriter& target, FileId* created, ListedKind entryKind)
 {
-    const std::size_t extensionStart = ExtensionStart(entryName);
-    std::string extension = entryName.substr(extensionStart);
-    if (extension.size() > 1) {
-        std::string tail;
-        DoOneTlit(std::string_view(extension).substr(1), tail, log);
-        extension.resize(1);
-        extension += tail;
-    }
-
-    const std::string sourcePath = paths.SrcPath + entryName;
-
-    std::string base;
-    if (!DoOneTlit(std::string_view(entryName).substr(0, extensionStart), base, log)) {
+    ConvertedName name;
+    if (!ConvertEntryName(entryName, name, log)) {
         log.AddToLog("<error>Ошибка транслитерации!</error>");
         return false;
     }
+    const std::string sourcePath = paths.SrcPath + entryName;
 
     const std::size_t maxLength = maxFNameLen > 0 ? static_cast<std::size_t>(maxFNameLen) : 0;
     std::string targetPath;
     bool found = false;
     for (std::int32_t counter = 0; counter < CandidateCount && !found; ++counter) {
         targetPath.assign(paths.DstPath);
-        AppendCandidate(targetPath, counter, base, maxLength);
-        targetPath += extension;
+        AppendCandidate(targetPath, counter, name.base, maxLength);
+        targetPath += name.extension;
         found = !target.NameTaken(targetPath);
     }
     if (!found) {
