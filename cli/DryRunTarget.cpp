@@ -1,7 +1,6 @@
 #include "cli/DryRunTarget.h"
 
-#include <sys/stat.h>
-
+#include "cli/DryRunChecks.h"
 #include "conversion/LogSink.h"
 
 bool DryRunTarget::NameTaken(const std::string& targetPath)
@@ -11,17 +10,14 @@ bool DryRunTarget::NameTaken(const std::string& targetPath)
 
 bool DryRunTarget::Copy(const std::string& sourcePath, ListedKind, const std::string& targetPath, FileId*)
 {
-    // Fails where the real copy would fail for certain: a taken name, or a
-    // source that is not a regular file.
-    struct stat st {};
-    if (NameTaken(targetPath) || stat(sourcePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (NameTaken(targetPath) || WhyNoCopy(sourcePath, targetPath))
         return false;
     taken_.insert(targetPath);
     log_.AddToLog("<work>" + sourcePath + " -> " + targetPath + "</work>");
     return true;
 }
 
-bool DryRunTarget::MakeDirectory(const std::string&)
+bool DryRunTarget::MakeDirectory(const std::string& path)
 {
-    return true;
+    return !WhyNoDirectory(path);
 }
