@@ -2,6 +2,7 @@
 
 #include "cli/DryRunChecks.h"
 #include "conversion/LogSink.h"
+#include "copyrun/FileSystem.h"
 
 bool DryRunTarget::NameTaken(const std::string& targetPath)
 {
@@ -10,7 +11,9 @@ bool DryRunTarget::NameTaken(const std::string& targetPath)
 
 bool DryRunTarget::Copy(const std::string& sourcePath, ListedKind, const std::string& targetPath, FileId*)
 {
-    if (NameTaken(targetPath) || WhyNoCopy(sourcePath, targetPath))
+    // Fails where the real copy would fail for certain: a taken name, a
+    // source that is not a regular file, or what the checks below find.
+    if (NameTaken(targetPath) || !SystemFileSystem().IsRegularFile(sourcePath) || WhyNoCopy(sourcePath, targetPath))
         return false;
     taken_.insert(targetPath);
     log_.AddToLog("<work>" + sourcePath + " -> " + targetPath + "</work>");

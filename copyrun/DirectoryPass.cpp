@@ -1,12 +1,11 @@
 #include "copyrun/DirectoryPass.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
 #include "copyrun/CopyOneFile.h"
-#include "copyrun/DirectoryListing.h"
-#include "copyrun/FileServices.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/PassOutcome.h"
 #include "copyrun/RunHost.h"
@@ -25,10 +24,10 @@ struct FileIdHash {
 // way may meet them, and they must not be copied again.
 class OwnCopies {
 public:
-    OwnCopies(const DirectoryListing& listing, const RunPaths& paths)
+    OwnCopies(const DirectoryListing& listing, const RunPaths& paths, FileSystem& files)
     {
         const std::optional<FileId> source = listing.Identity();
-        const std::optional<FileId> target = IdentityOf(paths.DstPath);
+        const std::optional<FileId> target = files.IdentityOf(paths.DstPath);
         active_ = source && target && *source == *target;
     }
 
@@ -95,7 +94,7 @@ void RestoreButtons(RunHost& host)
 
 }  // namespace
 
-PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
+PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target, FileSystem& files)
 {
     PassOutcome outcome;
     const RunningPass running;
@@ -105,7 +104,7 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& t
     ProcessedCount = 0;
 
     // The listing counts as opened only when it gives a first entry.
-    std::optional<DirectoryListing> listing = DirectoryListing::Open(paths.SrcPath);
+    std::unique_ptr<DirectoryListing> listing = files.List(paths.SrcPath);
     ListedEntry entry;
     if (!listing || listing->Next(entry) != ListingStep::Entry) {
         listing.reset();
@@ -117,7 +116,7 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& t
         return outcome;
     }
 
-    OwnCopies ownCopies(*listing, paths);
+    OwnCopies ownCopies(*listing, paths, files);
     // A stop asked before the pass began leaves even the first entry alone.
     if (!StopRequested())
         HandleEntry(entry, *listing, paths, host, target, ownCopies, outcome);

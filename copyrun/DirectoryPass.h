@@ -1,5 +1,6 @@
 #pragma once
 
+#include "copyrun/FileSystem.h"
 #include "copyrun/PassOutcome.h"
 #include "copyrun/RunPaths.h"
 #include "copyrun/TargetWriter.h"
@@ -10,5 +11,6 @@ class RunHost;
 // (the worker's): switches the buttons, copies and counts each file, honours
 // the stop flag between entries (a stop request before the first one too),
 // logs the closing line, and gives what it did. For every file not copied,
-// tells the host after its log lines.
-PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target = DiskTarget());
+// tells the host after its log lines. The source is listed through `files`.
+PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target = DiskTarget(),
+                           FileSystem& files = SystemFileSystem());

@@ -64,11 +64,6 @@ std::error_code WhyNoDirectory(const std::string& path)
 
 std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath)
 {
-    struct stat st {};
-    if (stat(sourcePath.c_str(), &st) != 0)
-        return LastError();
-    if (!S_ISREG(st.st_mode))
-        return std::make_error_code(std::errc::invalid_argument);
     if (faccessat(AT_FDCWD, sourcePath.c_str(), R_OK, AT_EACCESS) != 0)
         return LastError();
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "copyrun/FileServices.h"
+#include "copyrun/posix/FileServices.h"
 
 namespace {
 
