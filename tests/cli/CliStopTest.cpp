@@ -54,14 +54,6 @@ bool SameContent(const fs::path& a, const fs::path& b)
     return !x && !y;
 }
 
-// Freezes the process once it is midway through reading `file`. False when
-// it was not caught there.
-bool FreezeMidway(pid_t pid, const fs::path& file)
-{
-    return WaitUntilMidway(pid, file, BigSize) && kill(pid, SIGSTOP) == 0 &&
-           WaitFor(pid, [pid] { return ProcessState(pid) == 'T'; }) && ReadPosition(pid, file) < BigSize;
-}
-
 // Sends `signal` to the frozen process, lets it go on, and waits until it
 // has taken the signal.
 void SignalAndResume(pid_t pid, int signal)
@@ -130,7 +122,7 @@ TEST_P(CliStopBySignal, AfterTheFileInHand)
     std::atomic<bool> caught{false};
     ProcessOptions options;
     options.whileRunning = [&](pid_t pid) {
-        caught = FreezeMidway(pid, big);
+        caught = FreezeMidway(pid, big, BigSize);
         if (caught)
             SignalAndResume(pid, c.signal);
     };
@@ -156,10 +148,10 @@ TEST_F(CliStop, SecondInterruptAbandonsTheCopyInHand)
     std::atomic<bool> caught{false};
     ProcessOptions options;
     options.whileRunning = [&](pid_t pid) {
-        if (!FreezeMidway(pid, big))
+        if (!FreezeMidway(pid, big, BigSize))
             return;
         SignalAndResume(pid, SIGINT);
-        caught = FreezeMidway(pid, big);
+        caught = FreezeMidway(pid, big, BigSize);
         SignalAndResume(pid, SIGINT);
     };
     const ProcessResult r = Run(options);

@@ -108,3 +108,11 @@ bool WaitFor(pid_t pid, Done done)
     }
     return true;
 }
+
+// Freezes the process with SIGSTOP once it is midway through reading
+// `file` of `size` bytes. False when it was not caught there.
+inline bool FreezeMidway(pid_t pid, const std::filesystem::path& file, std::uintmax_t size)
+{
+    return WaitUntilMidway(pid, file, size) && kill(pid, SIGSTOP) == 0 &&
+           WaitFor(pid, [pid] { return ProcessState(pid) == 'T'; }) && ReadPosition(pid, file) < size;
+}
