@@ -9,15 +9,20 @@ bool DryRunTarget::NameTaken(const std::string& targetPath)
     return taken_.contains(targetPath) || DiskTarget().NameTaken(targetPath);
 }
 
-bool DryRunTarget::Copy(const std::string& sourcePath, ListedKind, const std::string& targetPath, FileId*)
+std::error_code DryRunTarget::Copy(const std::string& sourcePath, ListedKind, const std::string& targetPath,
+                                   std::optional<FileId>&)
 {
     // Fails where the real copy would fail for certain: a taken name, a
-    // source that is not a regular file, or what the checks below find.
-    if (NameTaken(targetPath) || !SystemFileSystem().IsRegularFile(sourcePath) || WhyNoCopy(sourcePath, targetPath))
-        return false;
+    // source that is not a regular file, or what the checks find.
+    if (NameTaken(targetPath))
+        return std::make_error_code(std::errc::file_exists);
+    if (!SystemFileSystem().IsRegularFile(sourcePath))
+        return std::make_error_code(std::errc::not_supported);
+    if (const std::error_code refused = WhyNoCopy(sourcePath, targetPath))
+        return refused;
     taken_.insert(targetPath);
     log_.AddToLog("<work>" + sourcePath + " -> " + targetPath + "</work>");
-    return true;
+    return {};
 }
 
 bool DryRunTarget::MakeDirectory(const std::string& path)

@@ -3,13 +3,13 @@
 #include "conversion/LogSink.h"
 #include "copyrun/TargetName.h"
 
-bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
-               LogSink& log, TargetWriter& target, FileId* created, ListedKind entryKind)
+FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
+                     LogSink& log, TargetWriter& target, ListedKind entryKind)
 {
     ConvertedName name;
     if (!ConvertEntryName(entryName, name, log)) {
         log.AddToLog("<error>Ошибка транслитерации!</error>");
-        return false;
+        return {FileOutcome::NotNamed, std::make_error_code(std::errc::invalid_argument), std::nullopt};
     }
     const std::string sourcePath = paths.SrcPath + entryName;
 
@@ -25,15 +25,21 @@ bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t
     if (!found) {
         log.AddToLog("<error>Исходное имя файла: " + entryName);
         log.AddToLog("Не удалось подобрать имя файла назначения!</error>");
-        return false;
+        return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt};
     }
 
-    if (!target.Copy(sourcePath, entryKind, targetPath, created)) {
+    FileResult result;
+    result.reason = target.Copy(sourcePath, entryKind, targetPath, result.created);
+    if (!result.reason) {
+        result.outcome = FileOutcome::Copied;
+    } else {
+        result.outcome = FileOutcome::CopyFailed;
+        result.created.reset();
         log.AddToLog("<error>");
         log.AddToLog("Исходное имя файла: " + sourcePath);
         log.AddToLog("Имя файла назначения: " + targetPath);
         log.AddToLog("Не удалось скопировать файл!");
         log.AddToLog("</error>");
     }
-    return true;
+    return result;
 }
