@@ -11,4 +11,6 @@ struct PassOutcome {
     bool stopped = false;      // ended before the listing's end: the stop button, a signal, the exit
     bool readError = false;    // the listing failed before its end
     bool noEntry = false;      // the source gave no entry at all, so the pass refused to run
+
+    bool operator==(const PassOutcome&) const = default;
 };
