@@ -13,7 +13,11 @@ class ProgressTicker;
 // answered Yes only when the user asked for the target to be created.
 class ConsoleHost : public RunHost {
 public:
-    ConsoleHost(bool createTarget, ProgressTicker& progress) : createTarget_(createTarget), progress_(progress) {}
+    ConsoleHost(bool createTarget, ProgressTicker& progress)
+        : createTarget_(createTarget)
+        , progress_(progress)
+    {
+    }
 
     void AddToLog(std::string line) override;
     void SetButtonEnabled(RunButton button, bool enabled) override;

@@ -34,7 +34,10 @@ public:
 
 class PlainNames : public NameConverter {
 public:
-    explicit PlainNames(LogSink& log) : log_(log) {}
+    explicit PlainNames(LogSink& log)
+        : log_(log)
+    {
+    }
     bool AppendLine(std::string_view name, std::string& out) override
     {
         std::string converted;
@@ -52,7 +55,11 @@ private:
 // number in front.
 class FileNames : public NameConverter {
 public:
-    FileNames(LogSink& log, std::size_t maxLength) : log_(log), maxLength_(maxLength) {}
+    FileNames(LogSink& log, std::size_t maxLength)
+        : log_(log)
+        , maxLength_(maxLength)
+    {
+    }
     bool AppendLine(std::string_view name, std::string& out) override
     {
         ConvertedName converted;
@@ -89,7 +96,11 @@ bool ConvertArguments(const std::vector<std::string>& names, NameConverter& conv
 // time through `fileNames` when given.
 class InputConverter {
 public:
-    InputConverter(LogSink& log, NameConverter* fileNames) : log_(log), fileNames_(fileNames) {}
+    InputConverter(LogSink& log, NameConverter* fileNames)
+        : log_(log)
+        , fileNames_(fileNames)
+    {
+    }
 
     // Gives whether every name was converted and every read and write
     // succeeded.

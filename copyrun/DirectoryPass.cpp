@@ -51,8 +51,8 @@ private:
     std::unordered_set<FileId, FileIdHash> created_;
 };
 
-void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths,
-                 RunHost& host, TargetWriter& target, OwnCopies& ownCopies, PassOutcome& outcome)
+void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths, RunHost& host,
+                 TargetWriter& target, OwnCopies& ownCopies, PassOutcome& outcome)
 {
     bool handOver = true;
     if (entry.hidden || entry.temporary) {

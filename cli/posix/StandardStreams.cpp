@@ -90,7 +90,8 @@ int FinishStreams(int status)
             continue;
         failed = true;
         if (&stream != &streams[STDERR_FILENO])
-            WriteErr(std::string("kalvorin-cli: ") + stream.name + ": " + std::generic_category().message(error) + "\n");
+            WriteErr(std::string("kalvorin-cli: ") + stream.name + ": " + std::generic_category().message(error) +
+                     "\n");
     }
     return failed && status == 0 ? 1 : status;
 }
