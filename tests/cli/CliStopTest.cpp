@@ -112,7 +112,10 @@ struct SignalCase {
     const char* err;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.signal; }
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.signal;
+}
 
 class CliStopBySignal : public CliStop, public testing::WithParamInterface<SignalCase> {};
 
@@ -139,9 +142,12 @@ TEST_P(CliStopBySignal, AfterTheFileInHand)
     EXPECT_EQ(copied, FilesBeforeTheBigOne());
 }
 
+// One case a line, as a table reads best.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Signals, CliStopBySignal, testing::Values(
     SignalCase{SIGINT, 130, "kalvorin-cli: the run was stopped by SIGINT\n"},
     SignalCase{SIGTERM, 143, "kalvorin-cli: the run was stopped by SIGTERM\n"}));
+// clang-format on
 
 TEST_F(CliStop, SecondInterruptAbandonsTheCopyInHand)
 {

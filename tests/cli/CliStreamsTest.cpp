@@ -24,7 +24,10 @@ struct StreamCase {
     std::string err;
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 void FullOutput(const char*)
 {
@@ -73,6 +76,8 @@ TEST_P(CliStreams, FailureIsReportedAndGivesOne)
     }
 }
 
+// One case a line, as a table reads best.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Faults, CliStreams, testing::Values(
     StreamCase{"convert_to_full_output", {"convert", "Имя"}, FullOutput, 1,
                "kalvorin-cli: standard output: No space left on device\n"},
@@ -92,5 +97,6 @@ INSTANTIATE_TEST_SUITE_P(Faults, CliStreams, testing::Values(
                "kalvorin-cli: standard output: No space left on device\n"},
     StreamCase{"copy_log_to_closed_output", {"copy", "SRC", "DST"}, ClosedOutput, 1,
                "kalvorin-cli: standard output: Bad file descriptor\n"}));
+// clang-format on
 
 }  // namespace

@@ -94,8 +94,8 @@ TEST(CliConvert, NameLongerThanAnyBuffer)
 // and extension apart, the base cut, no number in front.
 TEST(CliConvert, FileNamesAsTheCopyNamesThem)
 {
-    const std::vector<std::string> names = {"Отчёт за май.DOC", "a.b.ТХТ", "длинное имя для обрезки.txt",
-                                            "no_ext", "trailing.", "x.tar.gz", "Ёлка.Щ"};
+    const std::vector<std::string> names = {
+        "Отчёт за май.DOC", "a.b.ТХТ", "длинное имя для обрезки.txt", "no_ext", "trailing.", "x.tar.gz", "Ёлка.Щ"};
     TempDir src, dst;
     std::string lines;
     for (const std::string& name : names) {
@@ -109,12 +109,9 @@ TEST(CliConvert, FileNamesAsTheCopyNamesThem)
         copied.push_back(e.path().filename().string());
     std::sort(copied.begin(), copied.end());
 
-    for (const ProcessResult& r : {RunCli({"convert", "--file-names", "-l", "12"}, lines),
-                                   RunCli([&] {
-                                       std::vector<std::string> args{"convert", "--file-names", "--max-length=12", "--"};
-                                       args.insert(args.end(), names.begin(), names.end());
-                                       return args;
-                                   }())}) {
+    std::vector<std::string> withNames{"convert", "--file-names", "--max-length=12", "--"};
+    withNames.insert(withNames.end(), names.begin(), names.end());
+    for (const ProcessResult& r : {RunCli({"convert", "--file-names", "-l", "12"}, lines), RunCli(withNames)}) {
         EXPECT_EQ(r.status, 0) << r.err;
         std::vector<std::string> printed = OutputLines(r.out);
         std::sort(printed.begin(), printed.end());
@@ -168,6 +165,8 @@ TEST_P(CliUsage, ExitStatusAndText)
     EXPECT_EQ(lines[1], "Try 'kalvorin-cli --help'.");
 }
 
+// One case a line, as a table reads best.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
     UsageCase{"help", {"--help"}, 0, "Usage:"},
     UsageCase{"help_short", {"-h"}, 0, "Usage:"},
@@ -183,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
     UsageCase{"length_without_value", {"copy", "a", "b", "--max-length"}, 64, "--max-length"},
     UsageCase{"length_without_file_names", {"convert", "-l", "20", "x"}, 64, "--file-names"},
     UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "-x"}));
+// clang-format on
 
 // --- copy ------------------------------------------------------------------
 
@@ -254,8 +254,8 @@ TEST_F(CliCopy, OptionFormsAgree)
         args.push_back(dst.path());
         const ProcessResult r = RunCli(args);
         EXPECT_EQ(r.status, 0) << options[0] << "\n" << r.err;
-        EXPECT_NE(r.out.find(" -> " + dst.slashed() + "otchjot.doc</work>"), std::string::npos)
-            << options[0] << "\n" << r.out;
+        const std::string report = " -> " + dst.slashed() + "otchjot.doc</work>";
+        EXPECT_NE(r.out.find(report), std::string::npos) << options[0] << "\n" << r.out;
     }
     EXPECT_TRUE(FileContents(dst.path()).empty());
 }
@@ -270,7 +270,10 @@ struct StatusCase {
     std::string err;  // exactly, or what its one line begins with when it ends in ": "
 };
 
-void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class CliExitStatus : public CliCopy, public testing::WithParamInterface<StatusCase> {};
 
@@ -300,6 +303,8 @@ void OpenToAll(const fs::path& dir)
     fs::permissions(dir, fs::perms::all);
 }
 
+// One case a line, as a table reads best.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Runs, CliExitStatus, testing::Values(
     StatusCase{"all_copied", [](const fs::path& src) {
         OpenToAll(src);
@@ -328,6 +333,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, CliExitStatus, testing::Values(
     StatusCase{"unreadable_source", [](const fs::path& src) {
         fs::permissions(src, fs::perms::owner_write);
     }, 2, "kalvorin-cli: В каталоге-источнике нет файлов!\n"}));
+// clang-format on
 
 TEST_F(CliCopy, MissingTargetIsRefusedUnlessCreationAsked)
 {
@@ -368,6 +374,8 @@ TEST_P(CliRefusal, ExitsTwoWithBoxTextOnStandardError)
     EXPECT_EQ(r.err, "kalvorin-cli: " + c.err + "\n");
 }
 
+// One case a line, as a table reads best.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(BeforeThePass, CliRefusal, testing::Values(
     RefusalCase{"length_not_a_number", "50 ", true, {}, "Макс. число символов не задано!"},
     RefusalCase{"length_too_small", "4", true, {}, "Макс. число символов слишком мало!"},
@@ -375,6 +383,7 @@ INSTANTIATE_TEST_SUITE_P(BeforeThePass, CliRefusal, testing::Values(
     RefusalCase{"missing_source", "50", false,
                 {"<begin>Подготовка...</begin>", "<error>Операция не выполнена: источник не существует.</error>"},
                 "Каталог-источник не существует!"}));
+// clang-format on
 
 TEST_F(CliCopy, DryRunReportsNamesAndWritesNothing)
 {
@@ -422,7 +431,10 @@ struct DryRefusalCase {
     std::function<std::string(const TempDir& dst)> target;  // made ready, gives the target's path
 };
 
-void PrintTo(const DryRefusalCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const DryRefusalCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class CliDryRunRefusal : public CliCopy, public testing::WithParamInterface<DryRefusalCase> {};
 
@@ -450,6 +462,8 @@ TEST_P(CliDryRunRefusal, AsTheRealRun)
     EXPECT_TRUE(real.err.starts_with("kalvorin-cli: ")) << real.err;
 }
 
+// One case a line, as a table reads best.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Targets, CliDryRunRefusal, testing::Values(
     DryRefusalCase{"regular_file", false, [](const TempDir& dst) {
         WriteFile(dst / "file", "x");
@@ -470,6 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, CliDryRunRefusal, testing::Values(
         WriteFile(dst / "file", "x");
         return (dst / "file" / "new").string();
     }}));
+// clang-format on
 
 // A converted name longer than the target's file system allows fails in
 // the dry run exactly as in the real one; the other file goes through.
@@ -491,7 +506,8 @@ TEST_F(CliCopy, DryRunFailsANameTooLongAsTheRealRun)
     for (const ProcessResult* r : {&dry, &real}) {
         EXPECT_EQ(r->status, 1);
         EXPECT_EQ(r->err, "kalvorin-cli: " + longName + ": File name too long\n");
-        const std::vector<std::string> block = FailedCopyBlock(src.slashed() + longName, dst.slashed() + "a." + converted);
+        const std::vector<std::string> block =
+            FailedCopyBlock(src.slashed() + longName, dst.slashed() + "a." + converted);
         const std::vector<std::string> lines = OutputLines(r->out);
         EXPECT_NE(std::search(lines.begin(), lines.end(), block.begin(), block.end()), lines.end()) << r->out;
     }
