@@ -10,6 +10,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/CopyCommand.h"
 #include "cli/StandardStreams.h"
+#include "copyrun/FileSizeLimit.h"
 
 namespace {
 
@@ -41,5 +42,6 @@ int Dispatch(const Request& request)
 int main(int argc, char** argv)
 {
     GuardStandardStreams();
+    LetFileSizeLimitFailWrites();
     return FinishStreams(Dispatch(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc))));
 }

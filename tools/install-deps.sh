@@ -3,8 +3,10 @@
 # needs and this machine lacks. Runs apt-get as root, or through sudo.
 set -eu
 
+# exfat-fuse and exfatprogs: an exFAT target through FUSE for the copy's
+# fault tests (they mount one where the machine lets root do it).
 packages="cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10n \
-libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core"
+libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core exfat-fuse exfatprogs"
 
 missing=""
 for p in $packages; do
