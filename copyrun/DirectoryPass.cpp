@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "copyrun/CopyOneFile.h"
+#include "copyrun/NameSearch.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/PassOutcome.h"
 #include "copyrun/RunHost.h"
@@ -52,7 +53,7 @@ private:
 };
 
 void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths, RunHost& host,
-                 TargetWriter& target, OwnCopies& ownCopies, PassOutcome& outcome)
+                 TargetWriter& target, OwnCopies& ownCopies, NameSearch& names, PassOutcome& outcome)
 {
     bool handOver = true;
     if (entry.hidden || entry.temporary) {
@@ -69,7 +70,7 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
     }
     if (ownCopies.Contains(listing, entry.name))
         return;
-    const FileResult result = DoOneFile(entry.name, paths, MaxFNameLen, host, target, entry.kind);
+    const FileResult result = DoOneFile(entry.name, paths, MaxFNameLen, host, target, entry.kind, &names);
     if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
     if (result.outcome == FileOutcome::Copied) {
@@ -114,14 +115,15 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& t
     }
 
     OwnCopies ownCopies(*listing, paths, files);
+    NameSearch names;
     // A stop asked before the pass began leaves even the first entry alone.
     if (!StopRequested())
-        HandleEntry(entry, *listing, paths, host, target, ownCopies, outcome);
+        HandleEntry(entry, *listing, paths, host, target, ownCopies, names, outcome);
     bool listingEnded = false;
     while (WorkRunning && !StopRequested() && !CopiesAbandoned()) {
         const ListingStep step = listing->Next(entry);
         if (step == ListingStep::Entry) {
-            HandleEntry(entry, *listing, paths, host, target, ownCopies, outcome);
+            HandleEntry(entry, *listing, paths, host, target, ownCopies, names, outcome);
             continue;
         }
         WorkRunning = false;
