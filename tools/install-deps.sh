@@ -1,10 +1,13 @@
 #!/bin/sh
 # Installs, from Debian's packages, whatever building and testing Kalvorin
-# needs and this machine lacks. Runs apt-get as root, or through sudo.
+# needs and this machine lacks; or, given package names, whichever of those
+# it lacks. Runs apt-get as root, or through sudo.
+#   sh tools/install-deps.sh [PACKAGE...]
 set -eu
 
 packages="cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10n \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
+[ $# -gt 0 ] && packages="$*"
 
 missing=""
 for p in $packages; do

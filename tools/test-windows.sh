@@ -1,0 +1,36 @@
+#!/bin/sh
+# Cross-builds Kalvorin for 64-bit Windows with mingw-w64 in build-windows/
+# and runs there, under Wine, every test that can run on Windows. Installs
+# what is missing first. The programs are linked statically: each .exe runs
+# on Windows as it is.
+#   sh tools/test-windows.sh
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/install-deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64
+
+build=build-windows
+# A Wine of our own, in the build folder: nothing of the user's ~/.wine is
+# touched. No Mono or Gecko is offered, no debug chatter, and windows go to
+# the null graphics driver, so no display is needed.
+WINEPREFIX="$PWD/$build/wine"
+WINEDEBUG=-all
+WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DKALVORIN_BUILD_UI=OFF >/dev/null
+
+# Wine's server and services start before anything that runs a test program
+# (listing a program's tests does too), with their standard streams on
+# /dev/null: started from ctest they would hold its pipes open, and each
+# test would wait for them.
+mkdir -p "$WINEPREFIX"
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wineserver -p </dev/null >/dev/null 2>&1
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wine wineboot -i </dev/null >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+fi
+
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
