@@ -16,7 +16,7 @@ namespace {
 struct FileIdHash {
     std::size_t operator()(const FileId& id) const noexcept
     {
-        return std::hash<ino_t>{}(id.ino) ^ (std::hash<dev_t>{}(id.dev) << 1);
+        return std::hash<std::uint64_t>{}(id.file) ^ (std::hash<std::uint64_t>{}(id.volume) << 1);
     }
 };
 

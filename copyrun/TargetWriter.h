@@ -1,20 +1,9 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 
-// The identity of a file on disk.
-struct FileId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool operator==(const FileId&) const = default;
-};
-
-// What the source directory's listing said an entry is, links not followed.
-// A file listed as a regular file is opened without being looked at first;
-// any other source is looked at before it is opened, so that no device or
-// FIFO is opened. Either way the open file is checked again.
-enum class ListedKind { Unknown, RegularFile };
+#include "copyrun/FileId.h"
+#include "copyrun/ListedKind.h"
 
 // What the copy of one file asks of the target directory. The real writer
 // uses the file services; a dry run only remembers the names it would take.

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "copyrun/FileId.h"
+#include "copyrun/ListedKind.h"
+
+// One entry of a directory listing.
+struct ListedEntry {
+    std::string name;        // the bare name, as the file system gave it
+    bool directory = false;  // a directory, or a link to one
+    ListedKind kind = ListedKind::Unknown;  // RegularFile for a regular file itself, no link
+    bool hidden = false;     // the system's own mark (on POSIX: the name begins with ".", not "." or "..")
+    bool temporary = false;  // the system's own mark (none on POSIX: never set there)
+};
+
+enum class ListingStep { Entry, End, ReadError };
+
+// The entries of one open directory, "." and ".." included, in the file
+// system's order; nothing is collected or sorted. Closed when destroyed.
+class DirectoryListing {
+public:
+    virtual ~DirectoryListing() = default;
+
+    // Fills `entry` with the next entry; End after the last one, ReadError
+    // when reading fails for another reason.
+    virtual ListingStep Next(ListedEntry& entry) = 0;
+
+    // The identity of the listed directory itself.
+    virtual std::optional<FileId> Identity() const = 0;
+    // The identity of the entry `name` of this directory, links not followed.
+    virtual std::optional<FileId> EntryIdentity(const std::string& name) const = 0;
+};
+
+// Everything a run asks of the operating system. Paths are UTF-8 bytes, as
+// typed or as the file system gave them; nothing is resolved or trimmed.
+// One implementation per platform; tests put doubles in its place.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // The directory separator: '/' or '\\'.
+    virtual char Separator() const = 0;
+
+    // True only for an existing directory; links are followed.
+    virtual bool IsDirectory(const std::string& path) = 0;
+
+    // Creates the last level of `path` only; the system's reason when that
+    // fails (a missing parent, an existing entry, no permission).
+    virtual std::error_code MakeDirectory(const std::string& path) = 0;
+
+    // True when any entry has that name: file, directory, link (a dangling
+    // one too), FIFO, anything. Links are not followed.
+    virtual bool NameTaken(const std::string& path) = 0;
+
+    // The identity of what `path` names, links followed; empty when it
+    // cannot be looked up.
+    virtual std::optional<FileId> IdentityOf(const std::string& path) = 0;
+
+    // Opens the directory `path` for listing; null when it cannot be opened.
+    virtual std::unique_ptr<DirectoryListing> List(const std::string& path) = 0;
+
+    // Copies the regular file `sourcePath` to the new name `targetPath`,
+    // never replacing an entry and never showing part of a file under the
+    // name. `sourceKind` is what the listing said the source is. `abandon`
+    // is tested while copying: once true, the copy stops and fails, leaving
+    // nothing under `targetPath`. Empty on success, and then `created` holds
+    // the new file's identity; otherwise the system's reason.
+    virtual std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,
+                                          const std::string& targetPath, const std::atomic<bool>& abandon,
+                                          std::optional<FileId>& created) = 0;
+};
+
+// The file system of the platform the program was built for.
+FileSystem& SystemFileSystem();
