@@ -18,8 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # winpthread) has to travel with it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# ctest runs the cross-built programs through Wine.
+# ctest runs the cross-built programs through Wine, in a Wine prefix of the
+# build folder's own (tools/test-windows.sh prepares it), quietly.
 find_program(KALVORIN_WINE NAMES wine wine64)
 if(KALVORIN_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${KALVORIN_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
+      WINEDLLOVERRIDES=mscoree,mshtml= ${KALVORIN_WINE})
 endif()
