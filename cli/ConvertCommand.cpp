@@ -11,7 +11,7 @@
 
 #include "conversion/LogSink.h"
 #include "conversion/Transliteration.h"
-#include "copyrun/FileServices.h"
+#include "copyrun/posix/FileServices.h"
 
 namespace {
 

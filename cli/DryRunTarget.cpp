@@ -1,8 +1,7 @@
 #include "cli/DryRunTarget.h"
 
-#include <sys/stat.h>
-
 #include "conversion/LogSink.h"
+#include "copyrun/FileSystem.h"
 
 bool DryRunTarget::NameTaken(const std::string& targetPath)
 {
@@ -13,8 +12,7 @@ bool DryRunTarget::Copy(const std::string& sourcePath, ListedKind, const std::st
 {
     // Fails where the real copy would fail for certain: a taken name, or a
     // source that is not a regular file.
-    struct stat st {};
-    if (NameTaken(targetPath) || stat(sourcePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (NameTaken(targetPath) || !SystemFileSystem().IsRegularFile(sourcePath))
         return false;
     taken_.insert(targetPath);
     log_.AddToLog("<work>" + sourcePath + " -> " + targetPath + "</work>");

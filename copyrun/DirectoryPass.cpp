@@ -1,12 +1,11 @@
 #include "copyrun/DirectoryPass.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 
 #include "copyrun/CopyOneFile.h"
-#include "copyrun/DirectoryListing.h"
-#include "copyrun/FileServices.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
@@ -24,10 +23,10 @@ struct FileIdHash {
 // way may meet them, and they must not be copied again.
 class OwnCopies {
 public:
-    OwnCopies(const DirectoryListing& listing, const RunPaths& paths)
+    OwnCopies(const DirectoryListing& listing, const RunPaths& paths, FileSystem& files)
     {
         const std::optional<FileId> source = listing.Identity();
-        const std::optional<FileId> target = IdentityOf(paths.DstPath);
+        const std::optional<FileId> target = files.IdentityOf(paths.DstPath);
         active_ = source && target && *source == *target;
     }
 
@@ -85,7 +84,7 @@ void RestoreButtons(RunHost& host)
 
 }  // namespace
 
-int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
+int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target, FileSystem& files)
 {
     const RunningPass running;
     host.SetButtonEnabled(RunButton::Start, false);
@@ -94,7 +93,7 @@ int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
     ProcessedCount = 0;
 
     // The listing counts as opened only when it gives a first entry.
-    std::optional<DirectoryListing> listing = DirectoryListing::Open(paths.SrcPath);
+    std::unique_ptr<DirectoryListing> listing = files.List(paths.SrcPath);
     ListedEntry entry;
     if (!listing || listing->Next(entry) != ListingStep::Entry) {
         listing.reset();
@@ -105,7 +104,7 @@ int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target)
         return 0;
     }
 
-    OwnCopies ownCopies(*listing, paths);
+    OwnCopies ownCopies(*listing, paths, files);
     HandleEntry(entry, *listing, paths, host, target, ownCopies);
     while (WorkRunning && !CopiesAbandoned()) {
         const ListingStep step = listing->Next(entry);

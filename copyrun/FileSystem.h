@@ -49,6 +49,9 @@ public:
     // True only for an existing directory; links are followed.
     virtual bool IsDirectory(const std::string& path) = 0;
 
+    // True only for an existing regular file; links are followed.
+    virtual bool IsRegularFile(const std::string& path) = 0;
+
     // Creates the last level of `path` only; the system's reason when that
     // fails (a missing parent, an existing entry, no permission).
     virtual std::error_code MakeDirectory(const std::string& path) = 0;

@@ -2,8 +2,9 @@
 
 #include <string>
 
-// The two directories of a run, each ending in one "/" (as the run start
-// makes them). Fixed before the worker starts; only read while it runs.
+// The two directories of a run, each ending in one separator of the
+// platform (as the run start makes them). Fixed before the worker starts;
+// only read while it runs.
 struct RunPaths {
     std::string SrcPath;
     std::string DstPath;

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "copyrun/DirectoryPass.h"
-#include "copyrun/FileServices.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
@@ -15,10 +14,10 @@ constexpr const char* ErrorCaption = "Ошибка!";
 
 }  // namespace
 
-std::string WithTrailingBackslash(std::string path)
+std::string WithTrailingBackslash(std::string path, char separator)
 {
-    if (!path.empty() && path.back() != '/')
-        path += '/';
+    if (!path.empty() && path.back() != separator)
+        path += separator;
     return path;
 }
 
@@ -51,12 +50,12 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
     }
 
     host->AddToLog("<begin>Подготовка...</begin>");
-    if (!IsDirectory(inputs.srcDir)) {
+    if (!options.files->IsDirectory(inputs.srcDir)) {
         host->MessageBox("Каталог-источник не существует!", ErrorCaption, Mb::IconError);
         host->AddToLog("<error>Операция не выполнена: источник не существует.</error>");
         return false;
     }
-    if (!IsDirectory(inputs.dstDir)) {
+    if (!options.files->IsDirectory(inputs.dstDir)) {
         if (host->MessageBox("Каталог-цель не существует! Создать такой?", inputs.dstDir,
                              Mb::IconInformation | Mb::YesNo) != Id::Yes) {
             host->AddToLog("<error>Операция не выполнена: цель не существует.</error>");
@@ -70,8 +69,9 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
         }
     }
 
-    paths.SrcPath = WithTrailingBackslash(inputs.srcDir);
-    paths.DstPath = WithTrailingBackslash(inputs.dstDir);
+    const char separator = options.files->Separator();
+    paths.SrcPath = WithTrailingBackslash(inputs.srcDir, separator);
+    paths.DstPath = WithTrailingBackslash(inputs.dstDir, separator);
     host->AddToLog("<work>");
     host->AddToLog("---Операция стартовала---");
     host->AddToLog("Каталог-источник: " + paths.SrcPath);
@@ -81,7 +81,8 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
     if (!ClaimPass())
         return false;
     TargetWriter* target = options.target;
-    if (!options.launch([host, paths, target] { CopyThreadFunc(*host, paths, *target); })) {
+    FileSystem* files = options.files;
+    if (!options.launch([host, paths, target, files] { CopyThreadFunc(*host, paths, *target, *files); })) {
         ReleasePass();
         host->AddToLog("<error>Операция не выполнена: не удалось запустить обработку.</error>");
         return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "copyrun/FileSystem.h"
 #include "copyrun/RunPaths.h"
 #include "copyrun/TargetWriter.h"
 
@@ -18,8 +19,9 @@ class RunHost;
 // in two's complement; nothing after. Empty when the text is no such number.
 std::optional<std::int32_t> ParseMaxLength(std::string_view text);
 
-// The path with one "/" appended, unless it is empty or already ends in "/".
-std::string WithTrailingBackslash(std::string path);
+// The path with one `separator` appended, unless it is empty or already ends
+// in one.
+std::string WithTrailingBackslash(std::string path, char separator = SystemFileSystem().Separator());
 
 // Starts `pass` at once, on a new detached thread; false when no thread
 // could be created.
@@ -34,6 +36,7 @@ struct RunInputs {
 struct RunStartOptions {
     std::function<bool(std::function<void()>)> launch = LaunchDetached;
     TargetWriter* target = &DiskTarget();
+    FileSystem* files = &SystemFileSystem();  // the directory tests and the pass's listing
 };
 
 // The start button, on the window's thread: checks the inputs in order,

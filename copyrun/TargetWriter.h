@@ -5,8 +5,10 @@
 #include "copyrun/FileId.h"
 #include "copyrun/ListedKind.h"
 
+class FileSystem;
+
 // What the copy of one file asks of the target directory. The real writer
-// uses the file services; a dry run only remembers the names it would take.
+// goes through a FileSystem; a dry run only remembers the names it would take.
 class TargetWriter {
 public:
     virtual ~TargetWriter() = default;
@@ -17,9 +19,23 @@ public:
     virtual bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                       FileId* created) = 0;
     // Creates the target directory itself (its last level only); by default
-    // for real.
+    // for real, through the system's file system.
     virtual bool MakeDirectory(const std::string& path);
 };
 
-// The writer that copies for real.
+// The writer that copies for real through `files`; a copy is abandoned
+// when the program's exit abandons copies.
+class DiskTargetWriter final : public TargetWriter {
+public:
+    explicit DiskTargetWriter(FileSystem& files) : files_(files) {}
+    bool NameTaken(const std::string& targetPath) override;
+    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+              FileId* created) override;
+    bool MakeDirectory(const std::string& path) override;
+
+private:
+    FileSystem& files_;
+};
+
+// The writer that copies for real through the system's file system.
 TargetWriter& DiskTarget();

@@ -115,6 +115,14 @@ public:
                (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
+    bool IsRegularFile(const std::string& path) override
+    {
+        FileHandle file(OpenForLooking(LongPath(path).c_str(), true));
+        BY_HANDLE_FILE_INFORMATION info;
+        return file.valid() && GetFileType(file.get()) == FILE_TYPE_DISK &&
+               GetFileInformationByHandle(file.get(), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
     std::error_code MakeDirectory(const std::string& path) override
     {
         if (!CreateDirectoryW(LongPath(path).c_str(), nullptr))

@@ -12,6 +12,7 @@
 #include "copyrun/DirectoryPass.h"
 #include "copyrun/RunState.h"
 #include "support/DirectoryContents.h"
+#include "support/FaultyFileSystem.h"
 #include "support/PassLines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
@@ -34,10 +35,10 @@ class DirectoryPassTest : public ::testing::Test {
 protected:
     void SetUp() override { MaxFNameLen = 50; }
 
-    void RunPass(TargetWriter& target = DiskTarget())
+    void RunPass(TargetWriter& target = DiskTarget(), FileSystem& files = SystemFileSystem())
     {
         const auto before = SnapshotTree(src.path());
-        EXPECT_EQ(CopyThreadFunc(host, paths, target), 0);
+        EXPECT_EQ(CopyThreadFunc(host, paths, target, files), 0);
         EXPECT_EQ(SnapshotTree(src.path()), before) << "the source changed";
     }
 
@@ -105,19 +106,112 @@ TEST_F(DirectoryPassTest, CopiesFilesAndSkipsHiddenEntriesAndDirectories)
     EXPECT_EQ(ProcessedCount, 2);
 }
 
+// Everything a pass over a source that gives no entry does.
+const std::vector<std::string> EmptySourceEvents{
+    "start off",
+    "stop on",
+    "box В каталоге-источнике нет файлов! | Ошибка! | 16",
+    "log <error>Операция не выполнена: источник не содержит файлов.</error>",
+    "start on",
+    "stop off",
+};
+
 TEST_F(DirectoryPassTest, MissingSourceTakesTheOpenFailurePath)
 {
     paths.SrcPath = (src / "missing/").string();
     EXPECT_EQ(CopyThreadFunc(host, paths, DiskTarget()), 0);
-    EXPECT_EQ(host.events(), (std::vector<std::string>{
-                                 "start off",
-                                 "stop on",
-                                 "box В каталоге-источнике нет файлов! | Ошибка! | 16",
-                                 "log <error>Операция не выполнена: источник не содержит файлов.</error>",
-                                 "start on",
-                                 "stop off",
-                             }));
+    EXPECT_EQ(host.events(), EmptySourceEvents);
     EXPECT_EQ(ProcessedCount, 0);
+}
+
+// A listing that opens but gives no first entry counts as not opened, even
+// when the directory holds files.
+TEST_F(DirectoryPassTest, ListingWithoutAFirstEntryIsAnEmptySource)
+{
+    WriteFile(src / "file.txt", "never listed");
+    const struct {
+        const char* label;
+        bool listingFails;
+        ListingStep first;
+    } cases[] = {
+        {"cannot be opened", true, ListingStep::End},
+        {"read error at once", false, ListingStep::ReadError},
+        {"ends at once", false, ListingStep::End},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RecordingHost caseHost;
+        FaultyFileSystem files;
+        files.listingFails = c.listingFails;
+        files.script = FaultyFileSystem::Script{{}, c.first};
+        DiskTargetWriter target(files);
+        ProcessedCount = 5;
+        CopyThreadFunc(caseHost, paths, target, files);
+        EXPECT_EQ(caseHost.events(), EmptySourceEvents);
+        EXPECT_EQ(ProcessedCount, 0);
+        EXPECT_FALSE(WorkRunning);
+        EXPECT_EQ(files.callsAfterEnd, 0);
+    }
+    EXPECT_TRUE(FileContents(dst.path()).empty());
+}
+
+// A read error ends the pass with its own line; the files listed before it
+// are copied and nothing more is read.
+TEST_F(DirectoryPassTest, ReadErrorMidListingEndsThePassAfterTheFilesBeforeIt)
+{
+    for (const char* name : {"Первый.txt", "второй.txt", "третий.txt"})
+        WriteFile(src / name, name);
+    FaultyFileSystem files;
+    files.script = {{FaultyFileSystem::File("Первый.txt"), FaultyFileSystem::File("второй.txt")},
+                    ListingStep::ReadError};
+    DiskTargetWriter target(files);
+    RunPass(target, files);
+
+    EXPECT_EQ(LinesOfAClosedPass(), (std::vector<std::string>{"<error>Ошибка чтения каталога!</error>"}));
+    EXPECT_EQ(FileContents(dst.path()),
+              (std::map<std::string, std::string>{{"pervyj.txt", "Первый.txt"}, {"vtoroj.txt", "второй.txt"}}));
+    EXPECT_EQ(ProcessedCount, 2);
+    EXPECT_EQ(files.callsAfterEnd, 0) << "read on after the error";
+    EXPECT_FALSE(WorkRunning);
+}
+
+// Where the system marks files hidden or temporary itself (Windows does,
+// whatever the name), a file so marked is skipped like a dot file here.
+TEST_F(DirectoryPassTest, EntriesTheSystemMarksHiddenOrTemporaryAreSkipped)
+{
+    for (const char* name : {"desktop.ini", "Черновик.tmp", "both", "plain.txt"})
+        WriteFile(src / name, name);
+    FaultyFileSystem files;
+    files.script = {{FaultyFileSystem::File("desktop.ini", true), FaultyFileSystem::File("Черновик.tmp", false, true),
+                     FaultyFileSystem::File("both", true, true), FaultyFileSystem::File("plain.txt")}};
+    DiskTargetWriter target(files);
+    RunPass(target, files);
+
+    EXPECT_EQ(LinesOfAClosedPass(),
+              (std::vector<std::string>{HiddenLine("desktop.ini"), HiddenLine("Черновик.tmp"), HiddenLine("both")}));
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"plain.txt", "plain.txt"}}));
+    EXPECT_EQ(ProcessedCount, 1);
+}
+
+// A copy the system refuses, for reasons root never meets on a local disk,
+// gets its five-line block and counts as processed; the pass goes on.
+TEST_F(DirectoryPassTest, RefusedCopiesAreReportedAndThePassGoesOn)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteFile(src / name, name);
+    FaultyFileSystem files;
+    files.script = {{FaultyFileSystem::File("a.txt"), FaultyFileSystem::File("b.txt"), FaultyFileSystem::File("c.txt")}};
+    files.copyFails[src.slashed() + "a.txt"] = std::make_error_code(std::errc::io_error);
+    files.copyFails[src.slashed() + "c.txt"] = std::make_error_code(std::errc::no_space_on_device);
+    DiskTargetWriter target(files);
+    RunPass(target, files);
+
+    std::vector<std::string> expected = FailedCopyBlock(src.slashed() + "a.txt", dst.slashed() + "a.txt");
+    const std::vector<std::string> second = FailedCopyBlock(src.slashed() + "c.txt", dst.slashed() + "c.txt");
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(LinesOfAClosedPass(), expected);
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"b.txt", "b.txt"}}));
+    EXPECT_EQ(ProcessedCount, 3);
 }
 
 // A writer that presses the stop button while its copy is under way.

@@ -13,6 +13,7 @@
 #include "copyrun/PassControl.h"
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"
+#include "support/FaultyFileSystem.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
@@ -91,18 +92,27 @@ TEST(ParseMaxLength, AcceptsExactlyTheNumberForms)
 
 TEST(WithTrailingBackslash, AddsOneSeparatorUnlessThereIsOne)
 {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"", ""},
-        {"/", "/"},
-        {"dir", "dir/"},
-        {"dir/", "dir/"},
-        {"dir//", "dir//"},
-        {"dir\\", "dir\\/"},
-        {" dir ", " dir /"},
-        {"../Dir", "../Dir/"},
+    const struct {
+        std::string path;
+        char separator;
+        std::string expected;
+    } cases[] = {
+        {"", '/', ""},
+        {"/", '/', "/"},
+        {"dir", '/', "dir/"},
+        {"dir/", '/', "dir/"},
+        {"dir//", '/', "dir//"},
+        {"dir\\", '/', "dir\\/"},
+        {" dir ", '/', " dir /"},
+        {"../Dir", '/', "../Dir/"},
+        // Windows paths, as the run's header shows them there.
+        {"", '\\', ""},
+        {"C:\\", '\\', "C:\\"},
+        {"C:\\Папка", '\\', "C:\\Папка\\"},
+        {"\\\\?\\C:\\long", '\\', "\\\\?\\C:\\long\\"},
     };
-    for (const auto& [path, expected] : cases)
-        EXPECT_EQ(WithTrailingBackslash(path), expected) << '"' << path << '"';
+    for (const auto& [path, separator, expected] : cases)
+        EXPECT_EQ(WithTrailingBackslash(path, separator), expected) << '"' << path << '"';
 }
 
 // --- Checks before a pass -----------------------------------------------------
@@ -318,6 +328,29 @@ TEST_F(RunStartTest, SecondClickBeforeThePassEndsLaunchesNothing)
         << "usable again once the pass has ended";
     launches.RunAll();
     EXPECT_EQ(ReadFile(dst / "1foto.jpg"), "photo");
+}
+
+// A creation refused for a reason that root never meets for real ends as
+// every failed creation does: its box, two lines, and no pass.
+TEST_F(RunStartTest, RefusedCreationOfTheTargetLaunchesNothing)
+{
+    const std::string target = (dst / "new").string();
+    host->QueueAnswer(Id::Yes);
+    FaultyFileSystem files;
+    files.makeDirectoryFails = std::make_error_code(std::errc::permission_denied);
+    DiskTargetWriter writer(files);
+    HeldLaunches launches;
+    RunStartOptions options = launches.Options();
+    options.target = &writer;
+    options.files = &files;
+    RunPaths paths;
+
+    EXPECT_FALSE(StartBtnClick({"50", src.path().string(), target}, paths, host, options));
+    EXPECT_EQ(host->events(),
+              (std::vector<std::string>{BeginLine, QuestionBox(target), CreateBox, CreateLine1, CreateLine2}));
+    EXPECT_EQ(files.madeDirectories, std::vector<std::string>{target});
+    EXPECT_TRUE(launches.passes.empty());
+    EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(RunStartTest, FailedLaunchIsLoggedAndStartStaysUsable)

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/CopyWithoutOverwrite.h"
+#include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "faults/CliPass.h"
 #include "faults/TreeChanges.h"
 #include "support/TempDir.h"

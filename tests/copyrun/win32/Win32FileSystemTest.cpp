@@ -129,25 +129,26 @@ TEST_F(Win32FileSystemTest, ListingAMissingDirectoryFails)
     EXPECT_FALSE(files_.List(In("file")));
 }
 
-TEST_F(Win32FileSystemTest, TellsDirectoriesAndTakenNames)
+TEST_F(Win32FileSystemTest, TellsFilesDirectoriesAndTakenNames)
 {
     WriteFile(At("Фото.jpg"), "x");
     fs::create_directory(At("dir"));
     struct Case {
         const char* name;
-        bool taken, directory;
+        bool taken, directory, file;
     };
     const Case cases[] = {
-        {"Фото.jpg", true, false},
-        {"фото.JPG", true, false},  // names differ only in case: the same entry on Windows
-        {"dir", true, true},
-        {"dir\\", true, true},
-        {"missing", false, false},
-        {"missing\\below", false, false},
+        {"Фото.jpg", true, false, true},
+        {"фото.JPG", true, false, true},  // names differ only in case: the same entry on Windows
+        {"dir", true, true, false},
+        {"dir\\", true, true, false},
+        {"missing", false, false, false},
+        {"missing\\below", false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(files_.NameTaken(In(c.name)), c.taken) << c.name;
         EXPECT_EQ(files_.IsDirectory(In(c.name)), c.directory) << c.name;
+        EXPECT_EQ(files_.IsRegularFile(In(c.name)), c.file) << c.name;
     }
     // "/" separates as "\" does, as Windows reads a path.
     EXPECT_TRUE(files_.IsDirectory(Utf8(dir_.path()) + "/dir/"));

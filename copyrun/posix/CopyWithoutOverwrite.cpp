@@ -1,7 +1,7 @@
-#include "copyrun/CopyWithoutOverwrite.h"
-#include "copyrun/FileServices.h"
-#include "copyrun/NewFileMode.h"
-#include "copyrun/UnnamedFileLink.h"
+#include "copyrun/posix/CopyWithoutOverwrite.h"
+#include "copyrun/posix/FileServices.h"
+#include "copyrun/posix/NewFileMode.h"
+#include "copyrun/posix/UnnamedFileLink.h"
 
 #include <algorithm>
 #include <array>

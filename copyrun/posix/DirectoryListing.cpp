@@ -1,10 +1,9 @@
-#include "copyrun/DirectoryListing.h"
+#include "copyrun/posix/DirectoryListing.h"
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <utility>
 
 namespace {
 
@@ -15,36 +14,20 @@ bool IsDotOrDotDot(const char* name)
 
 }  // namespace
 
-std::optional<DirectoryListing> DirectoryListing::Open(const std::string& path)
+std::unique_ptr<PosixDirectoryListing> PosixDirectoryListing::Open(const std::string& path)
 {
     DIR* dir = opendir(path.c_str());
     if (!dir)
-        return std::nullopt;
-    return DirectoryListing(dir);
+        return nullptr;
+    return std::unique_ptr<PosixDirectoryListing>(new PosixDirectoryListing(dir));
 }
 
-DirectoryListing::DirectoryListing(DirectoryListing&& other) noexcept
-    : dir_(std::exchange(other.dir_, nullptr))
+PosixDirectoryListing::~PosixDirectoryListing()
 {
+    closedir(dir_);
 }
 
-DirectoryListing& DirectoryListing::operator=(DirectoryListing&& other) noexcept
-{
-    if (this != &other) {
-        if (dir_)
-            closedir(dir_);
-        dir_ = std::exchange(other.dir_, nullptr);
-    }
-    return *this;
-}
-
-DirectoryListing::~DirectoryListing()
-{
-    if (dir_)
-        closedir(dir_);
-}
-
-ListingStep DirectoryListing::Next(ListedEntry& entry)
+ListingStep PosixDirectoryListing::Next(ListedEntry& entry)
 {
     errno = 0;
     const dirent* d = readdir(dir_);
@@ -68,7 +51,7 @@ ListingStep DirectoryListing::Next(ListedEntry& entry)
     return ListingStep::Entry;
 }
 
-std::optional<FileId> DirectoryListing::Identity() const
+std::optional<FileId> PosixDirectoryListing::Identity() const
 {
     struct stat st {};
     if (fstat(dirfd(dir_), &st) != 0)
@@ -76,7 +59,7 @@ std::optional<FileId> DirectoryListing::Identity() const
     return FileId{st.st_dev, st.st_ino};
 }
 
-std::optional<FileId> DirectoryListing::EntryIdentity(const std::string& name) const
+std::optional<FileId> PosixDirectoryListing::EntryIdentity(const std::string& name) const
 {
     struct stat st {};
     if (fstatat(dirfd(dir_), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)

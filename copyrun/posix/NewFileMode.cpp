@@ -1,4 +1,4 @@
-#include "copyrun/NewFileMode.h"
+#include "copyrun/posix/NewFileMode.h"
 
 #include <cerrno>
 #include <cstdio>

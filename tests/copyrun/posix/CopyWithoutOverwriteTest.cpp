@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/CopyWithoutOverwrite.h"
+#include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "support/DirectoryContents.h"
 #include "support/TempDir.h"
 

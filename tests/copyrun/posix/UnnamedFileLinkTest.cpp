@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/UnnamedFileLink.h"
+#include "copyrun/posix/UnnamedFileLink.h"
 #include "support/DirectoryContents.h"
 #include "support/TempDir.h"
 

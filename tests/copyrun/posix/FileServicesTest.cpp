@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/DirectoryListing.h"
-#include "copyrun/FileServices.h"
+#include "copyrun/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -15,39 +14,69 @@ namespace {
 
 // --- Directory test, creation and the name-taken test -----------------------
 
-TEST(FileServices, DirectoryTestIsTrueOnlyForDirectoriesAndLinksToThem)
+// Both tests follow links; neither is true for what is missing or special.
+TEST(FileServices, DirectoryAndRegularFileTestsFollowLinks)
 {
+    FileSystem& files = SystemFileSystem();
     TempDir dir;
     WriteFile(dir / "file", "x");
     fs::create_directory(dir / "sub");
     fs::create_directory_symlink(dir / "sub", dir / "link-to-sub");
+    fs::create_symlink(dir / "file", dir / "link-to-file");
     fs::create_symlink(dir / "missing", dir / "dangling");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
 
-    EXPECT_TRUE(IsDirectory(dir.path().string()));
-    EXPECT_TRUE(IsDirectory(dir.slashed()));
-    EXPECT_TRUE(IsDirectory((dir / "sub").string()));
-    EXPECT_TRUE(IsDirectory((dir / "link-to-sub").string()));
-    EXPECT_FALSE(IsDirectory((dir / "file").string()));
-    EXPECT_FALSE(IsDirectory((dir / "missing").string()));
-    EXPECT_FALSE(IsDirectory((dir / "dangling").string()));
-    EXPECT_FALSE(IsDirectory(""));
+    const struct {
+        std::string path;
+        bool directory;
+        bool regularFile;
+    } cases[] = {
+        {dir.path().string(), true, false},
+        {dir.slashed(), true, false},
+        {(dir / "sub").string(), true, false},
+        {(dir / "link-to-sub").string(), true, false},
+        {(dir / "file").string(), false, true},
+        {(dir / "link-to-file").string(), false, true},
+        {(dir / "file").string() + "/", false, false},
+        {(dir / "fifo").string(), false, false},
+        {(dir / "missing").string(), false, false},
+        {(dir / "dangling").string(), false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(files.IsDirectory(c.path), c.directory) << '"' << c.path << '"';
+        EXPECT_EQ(files.IsRegularFile(c.path), c.regularFile) << '"' << c.path << '"';
+    }
 }
 
-TEST(FileServices, DirectoryCreationMakesOneLevelOnly)
+TEST(FileServices, DirectoryCreationMakesOneLevelOnlyAndSaysWhyNot)
 {
+    FileSystem& files = SystemFileSystem();
     TempDir dir;
-    EXPECT_TRUE(MakeDirectory((dir / "new").string()));
+    WriteFile(dir / "file", "x");
+    EXPECT_EQ(files.MakeDirectory((dir / "new").string()), std::error_code());
     EXPECT_TRUE(fs::is_directory(dir / "new"));
-    EXPECT_FALSE(MakeDirectory((dir / "new").string())) << "exists already";
-    EXPECT_FALSE(MakeDirectory((dir / "a" / "b").string())) << "parent missing";
+
+    const struct {
+        std::string path;
+        std::errc reason;
+    } failures[] = {
+        {(dir / "new").string(), std::errc::file_exists},
+        {(dir / "file").string(), std::errc::file_exists},
+        {(dir / "a" / "b").string(), std::errc::no_such_file_or_directory},
+        {(dir / "file" / "b").string(), std::errc::not_a_directory},
+        {"", std::errc::no_such_file_or_directory},
+    };
+    for (const auto& [path, reason] : failures)
+        EXPECT_EQ(files.MakeDirectory(path), reason) << '"' << path << '"';
     EXPECT_FALSE(fs::exists(dir / "a"));
-    EXPECT_FALSE(MakeDirectory(""));
 }
 
 // Any entry blocks a name: a directory or a dangling link in the target must
 // make the search go on to a numbered name rather than fail the copy.
 TEST(FileServices, NameTakenByEveryKindOfEntry)
 {
+    FileSystem& files = SystemFileSystem();
     TempDir dir;
     WriteFile(dir / "file", "x");
     fs::create_directory(dir / "sub");
@@ -61,9 +90,9 @@ TEST(FileServices, NameTakenByEveryKindOfEntry)
     }
 
     for (const char* name : {"file", "sub", "dangling", "fifo", "epoch", "far-future"})
-        EXPECT_TRUE(NameTaken((dir / name).string())) << name;
-    EXPECT_FALSE(NameTaken((dir / "free").string()));
-    EXPECT_FALSE(NameTaken((dir / "sub" / "free").string()));
+        EXPECT_TRUE(files.NameTaken((dir / name).string())) << name;
+    EXPECT_FALSE(files.NameTaken((dir / "free").string()));
+    EXPECT_FALSE(files.NameTaken((dir / "sub" / "free").string()));
 }
 
 // --- Listing ------------------------------------------------------------------
@@ -78,7 +107,7 @@ struct Listed {
 std::map<std::string, Listed> ListAll(const std::string& path)
 {
     std::map<std::string, Listed> all;
-    std::optional<DirectoryListing> listing = DirectoryListing::Open(path);
+    std::unique_ptr<DirectoryListing> listing = SystemFileSystem().List(path);
     EXPECT_TRUE(listing);
     if (!listing)
         return all;
@@ -130,9 +159,10 @@ TEST(DirectoryListing, OpenFailsForMissingPathsAndFiles)
 {
     TempDir dir;
     WriteFile(dir / "file", "x");
-    EXPECT_FALSE(DirectoryListing::Open((dir / "missing").string()));
-    EXPECT_FALSE(DirectoryListing::Open((dir / "file").string()));
-    EXPECT_FALSE(DirectoryListing::Open(""));
+    FileSystem& files = SystemFileSystem();
+    EXPECT_FALSE(files.List((dir / "missing").string()));
+    EXPECT_FALSE(files.List((dir / "file").string()));
+    EXPECT_FALSE(files.List(""));
 }
 
 TEST(DirectoryListing, IdentitiesMatchTheFileSystem)
@@ -140,13 +170,16 @@ TEST(DirectoryListing, IdentitiesMatchTheFileSystem)
     TempDir dir;
     WriteFile(dir / "file", "x");
     fs::create_symlink(dir / "file", dir / "link");
-    std::optional<DirectoryListing> listing = DirectoryListing::Open(dir.slashed());
+    FileSystem& files = SystemFileSystem();
+    std::unique_ptr<DirectoryListing> listing = files.List(dir.slashed());
     ASSERT_TRUE(listing);
 
     struct stat st {};
     ASSERT_EQ(stat(dir.path().c_str(), &st), 0);
     EXPECT_EQ(listing->Identity(), (FileId{st.st_dev, st.st_ino}));
-    EXPECT_EQ(IdentityOf(dir.slashed()), listing->Identity());
+    EXPECT_EQ(files.IdentityOf(dir.slashed()), listing->Identity());
+    EXPECT_EQ(files.IdentityOf((dir / "link").string()), listing->EntryIdentity("file")) << "link followed";
+    EXPECT_FALSE(files.IdentityOf((dir / "missing").string()));
 
     ASSERT_EQ(lstat((dir / "link").c_str(), &st), 0);
     EXPECT_EQ(listing->EntryIdentity("link"), (FileId{st.st_dev, st.st_ino})) << "the link itself";

@@ -1,4 +1,4 @@
-#include "copyrun/UnnamedFileLink.h"
+#include "copyrun/posix/UnnamedFileLink.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,0 +1,91 @@
+#include "copyrun/posix/FileServices.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "copyrun/FileSystem.h"
+#include "copyrun/posix/CopyWithoutOverwrite.h"
+#include "copyrun/posix/DirectoryListing.h"
+
+namespace {
+
+class PosixFileSystem final : public FileSystem {
+public:
+    char Separator() const override { return '/'; }
+
+    bool IsDirectory(const std::string& path) override
+    {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
+    bool IsRegularFile(const std::string& path) override
+    {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+
+    std::error_code MakeDirectory(const std::string& path) override
+    {
+        if (mkdir(path.c_str(), 0777) != 0)
+            return {errno, std::generic_category()};
+        return {};
+    }
+
+    bool NameTaken(const std::string& path) override
+    {
+        struct stat st {};
+        return fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+
+    std::optional<FileId> IdentityOf(const std::string& path) override
+    {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0)
+            return std::nullopt;
+        return FileId{st.st_dev, st.st_ino};
+    }
+
+    std::unique_ptr<DirectoryListing> List(const std::string& path) override
+    {
+        return PosixDirectoryListing::Open(path);
+    }
+
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,
+                                  const std::string& targetPath, const std::atomic<bool>& abandon,
+                                  std::optional<FileId>& created) override
+    {
+        FileId id;
+        if (!CopyWithoutOverwrite(sourcePath, targetPath, abandon, &id, sourceKind))
+            return {errno, std::generic_category()};
+        created = id;
+        return {};
+    }
+};
+
+}  // namespace
+
+FileSystem& SystemFileSystem()
+{
+    // Never destroyed: a worker that the exit did not wait for may still be
+    // copying through it.
+    static PosixFileSystem* const files = new PosixFileSystem;
+    return *files;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}

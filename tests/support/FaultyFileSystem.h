@@ -1,0 +1,110 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "copyrun/FileSystem.h"
+
+// The system's file system with faults put in on purpose, for the paths that
+// real files cannot reach on demand: a listing that breaks off part way or
+// carries the system's own hidden and temporary marks, a directory creation
+// or a copy refused for a reason root never meets (no permission, a read-only
+// file system, an I/O error). Everything not rigged goes to the real one.
+class FaultyFileSystem : public FileSystem {
+public:
+    // What the listing of any directory gives instead of the real entries:
+    // these, in this order, and then `end` for every later call.
+    struct Script {
+        std::vector<ListedEntry> entries;
+        ListingStep end = ListingStep::End;
+    };
+
+    std::optional<Script> script;      // the real entries when unset
+    bool listingFails = false;         // List gives nothing at all
+    std::error_code makeDirectoryFails;
+    std::map<std::string, std::error_code> copyFails;  // by source path
+
+    // Calls of the scripted listing's Next after it gave its end.
+    int callsAfterEnd = 0;
+    // Directories whose creation was asked for, in order.
+    std::vector<std::string> madeDirectories;
+
+    char Separator() const override { return Real().Separator(); }
+    bool IsDirectory(const std::string& path) override { return Real().IsDirectory(path); }
+    bool IsRegularFile(const std::string& path) override { return Real().IsRegularFile(path); }
+    bool NameTaken(const std::string& path) override { return Real().NameTaken(path); }
+    std::optional<FileId> IdentityOf(const std::string& path) override { return Real().IdentityOf(path); }
+
+    std::error_code MakeDirectory(const std::string& path) override
+    {
+        madeDirectories.push_back(path);
+        return makeDirectoryFails ? makeDirectoryFails : Real().MakeDirectory(path);
+    }
+
+    std::unique_ptr<DirectoryListing> List(const std::string& path) override
+    {
+        if (listingFails)
+            return nullptr;
+        std::unique_ptr<DirectoryListing> real = Real().List(path);
+        if (!real || !script)
+            return real;
+        return std::make_unique<ScriptedListing>(std::move(real), *script, callsAfterEnd);
+    }
+
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,
+                                  const std::string& targetPath, const std::atomic<bool>& abandon,
+                                  std::optional<FileId>& created) override
+    {
+        if (const auto fault = copyFails.find(sourcePath); fault != copyFails.end())
+            return fault->second;
+        return Real().CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
+    }
+
+    // A regular file as the listing gives it, with the system's marks chosen.
+    static ListedEntry File(std::string name, bool hidden = false, bool temporary = false)
+    {
+        return {std::move(name), false, ListedKind::RegularFile, hidden, temporary};
+    }
+
+private:
+    static FileSystem& Real() { return SystemFileSystem(); }
+
+    // Gives the script's entries; identities still come from the real
+    // directory.
+    class ScriptedListing final : public DirectoryListing {
+    public:
+        ScriptedListing(std::unique_ptr<DirectoryListing> real, Script script, int& callsAfterEnd)
+            : real_(std::move(real)), script_(std::move(script)), callsAfterEnd_(callsAfterEnd)
+        {
+        }
+
+        ListingStep Next(ListedEntry& entry) override
+        {
+            if (next_ < script_.entries.size()) {
+                entry = script_.entries[next_++];
+                return ListingStep::Entry;
+            }
+            if (ended_)
+                ++callsAfterEnd_;
+            ended_ = true;
+            return script_.end;
+        }
+
+        std::optional<FileId> Identity() const override { return real_->Identity(); }
+        std::optional<FileId> EntryIdentity(const std::string& name) const override
+        {
+            return real_->EntryIdentity(name);
+        }
+
+    private:
+        std::unique_ptr<DirectoryListing> real_;
+        Script script_;
+        std::size_t next_ = 0;
+        bool ended_ = false;
+        int& callsAfterEnd_;
+    };
+};
