@@ -14,6 +14,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# GCC 12 warns of an overlapping memcpy inside std::string's operator+ that
+# cannot happen (its bug 105651), on every file that appends to a string.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+
 # Every program stands alone: no DLL of the toolchain (libstdc++, libgcc,
 # winpthread) has to travel with it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

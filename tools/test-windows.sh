@@ -20,19 +20,26 @@ export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DKALVORIN_BUILD_UI=OFF >/dev/null
 
-# Wine's server and services start before anything that runs a test program
-# (listing a program's tests does too), with their standard streams on
-# /dev/null: started from ctest they would hold its pipes open, and each
-# test would wait for them.
+# Wine's server and services start before anything runs a test program
+# (ctest lists each program's tests by running it), with their standard
+# streams on /dev/null: started from ctest they would hold its pipes open,
+# and each test would wait for them. The first start makes the prefix. The
+# build needs no Wine, so both go on at once.
 mkdir -p "$WINEPREFIX"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-wineserver -p </dev/null >/dev/null 2>&1
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wine wineboot -i </dev/null >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
-    # As on Windows, a leading dot hides nothing; only the hidden mark does.
-    wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f </dev/null >/dev/null 2>&1
-fi
+(
+    fresh=true
+    [ -f "$WINEPREFIX/system.reg" ] && fresh=false
+    wineserver -p
+    wine wineboot
+    if $fresh; then
+        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
+        # As on Windows, a leading dot hides nothing; only the hidden mark does.
+        wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f
+    fi
+) </dev/null >/dev/null 2>&1 &
+wine_ready=$!
 
 cmake --build "$build"
+wait "$wine_ready"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
