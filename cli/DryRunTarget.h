@@ -14,8 +14,8 @@ public:
     explicit DryRunTarget(LogSink& log) : log_(log) {}
 
     bool NameTaken(const std::string& targetPath) override;
-    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-              FileId* created) override;
+    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                         std::optional<FileId>& created) override;
     // Creates nothing: a missing target is one the run would create.
     bool MakeDirectory(const std::string& path) override;
 

@@ -4,8 +4,8 @@
 #include "conversion/Transliteration.h"
 #include "copyrun/TargetName.h"
 
-bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
-               LogSink& log, TargetWriter& target, FileId* created, ListedKind entryKind)
+FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
+                     LogSink& log, TargetWriter& target, ListedKind entryKind)
 {
     const std::size_t extensionStart = ExtensionStart(entryName);
     std::string extension = entryName.substr(extensionStart);
@@ -21,7 +21,7 @@ bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t
     std::string base;
     if (!DoOneTlit(std::string_view(entryName).substr(0, extensionStart), base, log)) {
         log.AddToLog("<error>Ошибка транслитерации!</error>");
-        return false;
+        return {FileOutcome::NotNamed, std::make_error_code(std::errc::invalid_argument), std::nullopt};
     }
 
     const std::size_t maxLength = maxFNameLen > 0 ? static_cast<std::size_t>(maxFNameLen) : 0;
@@ -36,15 +36,21 @@ bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t
     if (!found) {
         log.AddToLog("<error>Исходное имя файла: " + entryName);
         log.AddToLog("Не удалось подобрать имя файла назначения!</error>");
-        return false;
+        return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt};
     }
 
-    if (!target.Copy(sourcePath, entryKind, targetPath, created)) {
+    FileResult result;
+    result.reason = target.Copy(sourcePath, entryKind, targetPath, result.created);
+    if (!result.reason) {
+        result.outcome = FileOutcome::Copied;
+    } else {
+        result.outcome = FileOutcome::CopyFailed;
+        result.created.reset();
         log.AddToLog("<error>");
         log.AddToLog("Исходное имя файла: " + sourcePath);
         log.AddToLog("Имя файла назначения: " + targetPath);
         log.AddToLog("Не удалось скопировать файл!");
         log.AddToLog("</error>");
     }
-    return true;
+    return result;
 }

@@ -1,19 +1,34 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "copyrun/RunPaths.h"
 #include "copyrun/TargetWriter.h"
 
 class LogSink;
 
+// What became of one file handed to the copy.
+enum class FileOutcome {
+    Copied,      // copied whole under its new name
+    CopyFailed,  // a free name was found but the copy failed (its five-line block is logged)
+    NotNamed,    // the base converts to nothing, or no free name is left (logged)
+};
+
+struct FileResult {
+    FileOutcome outcome = FileOutcome::NotNamed;
+    std::error_code reason;         // why it was not copied; empty when Copied
+    std::optional<FileId> created;  // the new file's identity; set only when Copied
+};
+
 // Copies the entry `entryName` of paths.SrcPath into paths.DstPath under its
 // converted, free, length-limited name, never replacing anything. Writes log
-// lines only on failure. True when the file counts as processed (a failed
-// copy counts too); false when the base converts to nothing or no free name
-// is left. `created` receives the new file's identity after a copy;
-// `entryKind` is what the listing said the entry is.
-bool DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
-               LogSink& log, TargetWriter& target = DiskTarget(), FileId* created = nullptr,
-               ListedKind entryKind = ListedKind::Unknown);
+// lines only on failure. The file counts as processed unless the outcome is
+// NotNamed; then the reason is "invalid argument" for a base that converts to
+// nothing and "file exists" when no free name is left. `entryKind` is what
+// the listing said the entry is.
+FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
+                     LogSink& log, TargetWriter& target = DiskTarget(),
+                     ListedKind entryKind = ListedKind::Unknown);

@@ -30,16 +30,11 @@ public:
         active_ = source && target && *source == *target;
     }
 
-    // Where to put the identity of a new copy; null when the target is
-    // another directory, so that nothing is remembered then.
-    FileId* Slot() { return active_ ? &slot_ : nullptr; }
-
-    // Remembers what the last copy created, if anything.
-    void KeepSlot()
+    // Remembers a new copy, when the target is the source directory itself.
+    void Keep(const std::optional<FileId>& created)
     {
-        if (active_ && slot_ != FileId{})
-            created_.insert(slot_);
-        slot_ = FileId{};
+        if (active_ && created)
+            created_.insert(*created);
     }
 
     bool Contains(const DirectoryListing& listing, const std::string& name) const
@@ -52,7 +47,6 @@ public:
 
 private:
     bool active_ = false;
-    FileId slot_;
     std::unordered_set<FileId, FileIdHash> created_;
 };
 
@@ -70,9 +64,10 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
     }
     if (!handOver || ownCopies.Contains(listing, entry.name))
         return;
-    if (DoOneFile(entry.name, paths, MaxFNameLen, host, target, ownCopies.Slot(), entry.kind))
+    const FileResult result = DoOneFile(entry.name, paths, MaxFNameLen, host, target, entry.kind);
+    if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
-    ownCopies.KeepSlot();
+    ownCopies.Keep(result.created);
 }
 
 void RestoreButtons(RunHost& host)

@@ -8,15 +8,10 @@ bool DiskTargetWriter::NameTaken(const std::string& targetPath)
     return files_.NameTaken(targetPath);
 }
 
-bool DiskTargetWriter::Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                            FileId* created)
+std::error_code DiskTargetWriter::Copy(const std::string& sourcePath, ListedKind sourceKind,
+                                       const std::string& targetPath, std::optional<FileId>& created)
 {
-    std::optional<FileId> id;
-    if (files_.CopyToNewName(sourcePath, sourceKind, targetPath, CopiesAbandoned(), id))
-        return false;
-    if (created && id)
-        *created = *id;
-    return true;
+    return files_.CopyToNewName(sourcePath, sourceKind, targetPath, CopiesAbandoned(), created);
 }
 
 bool DiskTargetWriter::MakeDirectory(const std::string& path)

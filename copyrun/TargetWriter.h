@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "copyrun/FileId.h"
 #include "copyrun/ListedKind.h"
@@ -14,10 +16,11 @@ public:
     virtual ~TargetWriter() = default;
     // True when any entry of that name exists (file, directory, link, ...).
     virtual bool NameTaken(const std::string& targetPath) = 0;
-    // Copies without ever replacing an entry; true on success. On success,
-    // `created` (when given) receives the identity of the new file.
-    virtual bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                      FileId* created) = 0;
+    // Copies without ever replacing an entry; empty on success, else why
+    // the copy failed, as the system said it. On success `created` receives
+    // the identity of the new file.
+    virtual std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind,
+                                 const std::string& targetPath, std::optional<FileId>& created) = 0;
     // Creates the target directory itself (its last level only); by default
     // for real, through the system's file system.
     virtual bool MakeDirectory(const std::string& path);
@@ -29,8 +32,8 @@ class DiskTargetWriter final : public TargetWriter {
 public:
     explicit DiskTargetWriter(FileSystem& files) : files_(files) {}
     bool NameTaken(const std::string& targetPath) override;
-    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-              FileId* created) override;
+    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                         std::optional<FileId>& created) override;
     bool MakeDirectory(const std::string& path) override;
 
 private:

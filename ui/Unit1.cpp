@@ -227,7 +227,8 @@ void TForm1::AddToLog(std::string line)
 
 bool TForm1::DoOneFile(std::string entryName)
 {
-    return ::DoOneFile(entryName, RunPaths{SrcPath, DstPath}, MaxFNameLen, *runHost_);
+    return ::DoOneFile(entryName, RunPaths{SrcPath, DstPath}, MaxFNameLen, *runHost_).outcome !=
+           FileOutcome::NotNamed;
 }
 
 std::string TForm1::WithTrailingBackslash(std::string path)

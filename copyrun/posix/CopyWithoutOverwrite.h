@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "copyrun/TargetWriter.h"
 
@@ -17,11 +19,14 @@
 //
 // `abandon` is tested between chunks of content; once it is true the copy
 // stops and fails, and nothing is left under `target`.
-// True on success; then `created`, when given, receives the new file's identity.
+// Empty on success, and then `created` holds the new file's identity;
+// otherwise what the system said at the step that failed (a source that is
+// no regular file gives "is a directory" or "not supported"; an abandoned
+// copy "operation canceled"), and `created` is left as it was.
 // `sourceKind` is what the source directory's listing said `source` is.
-bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
-                          const std::atomic<bool>& abandon, FileId* created = nullptr,
-                          ListedKind sourceKind = ListedKind::Unknown);
+std::error_code CopyWithoutOverwrite(const std::string& source, const std::string& target,
+                                     const std::atomic<bool>& abandon, std::optional<FileId>& created,
+                                     ListedKind sourceKind = ListedKind::Unknown);
 
 // The same copy for file systems that cannot make an unnamed file (or where
 // /proc is not mounted): the content goes into a hidden file of its own
@@ -31,6 +36,6 @@ bool CopyWithoutOverwrite(const std::string& source, const std::string& target,
 // never part of a file under `target`. Where the file system has neither
 // way, the file is created exclusively under `target` and removed again on
 // any failure or when abandoned.
-bool CopyByExclusiveCreate(const std::string& source, const std::string& target,
-                           const std::atomic<bool>& abandon, FileId* created = nullptr,
-                           ListedKind sourceKind = ListedKind::Unknown);
+std::error_code CopyByExclusiveCreate(const std::string& source, const std::string& target,
+                                      const std::atomic<bool>& abandon, std::optional<FileId>& created,
+                                      ListedKind sourceKind = ListedKind::Unknown);

@@ -57,11 +57,7 @@ public:
                                   const std::string& targetPath, const std::atomic<bool>& abandon,
                                   std::optional<FileId>& created) override
     {
-        FileId id;
-        if (!CopyWithoutOverwrite(sourcePath, targetPath, abandon, &id, sourceKind))
-            return {errno, std::generic_category()};
-        created = id;
-        return {};
+        return CopyWithoutOverwrite(sourcePath, targetPath, abandon, created, sourceKind);
     }
 };
 

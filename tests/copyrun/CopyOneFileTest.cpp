@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,7 +95,7 @@ TEST_F(CopyOneFileTest, NamesEachFileByTheNamingRules)
         }
         RecordingHost caseLog;
 
-        EXPECT_TRUE(DoOneFile(c.entry, casePaths, c.maxFNameLen, caseLog));
+        EXPECT_EQ(DoOneFile(c.entry, casePaths, c.maxFNameLen, caseLog).outcome, FileOutcome::Copied);
 
         EXPECT_EQ(caseLog.lines(), std::vector<std::string>{}) << "a copy logs nothing";
         EXPECT_EQ(EntryNames(caseDst.path()), expectedNames);
@@ -118,10 +120,11 @@ public:
         probes.push_back(std::move(name));
         return taken;
     }
-    bool Copy(const std::string&, ListedKind, const std::string& targetPath, FileId*) override
+    std::error_code Copy(const std::string&, ListedKind, const std::string& targetPath,
+                         std::optional<FileId>&) override
     {
         copiedTo.push_back(targetPath.substr(dstPath_.size()));
-        return true;
+        return {};
     }
     std::vector<std::string> probes;
     std::vector<std::string> copiedTo;
@@ -135,7 +138,7 @@ private:
 TEST_F(CopyOneFileTest, ProbesThePlainNameThenNumbersFromOne)
 {
     ProbeRecorder target(paths.DstPath, {"summer_hol.jpg", "1summer_ho.jpg", "2summer_ho.jpg"});
-    EXPECT_TRUE(DoOneFile("Summer holiday.JPG", paths, 10, log, target));
+    EXPECT_EQ(DoOneFile("Summer holiday.JPG", paths, 10, log, target).outcome, FileOutcome::Copied);
     EXPECT_EQ(target.probes,
               (std::vector<std::string>{"summer_hol.jpg", "1summer_ho.jpg", "2summer_ho.jpg", "3summer_ho.jpg"}));
     EXPECT_EQ(target.copiedTo, std::vector<std::string>{"3summer_ho.jpg"});
@@ -146,7 +149,9 @@ TEST_F(CopyOneFileTest, ProbesThePlainNameThenNumbersFromOne)
 TEST_F(CopyOneFileTest, EmptyBaseIsNotCopiedNorCounted)
 {
     WriteFile(src / ".htaccess", "x");
-    EXPECT_FALSE(DoOneFile(".htaccess", paths, 50, log));
+    const FileResult result = DoOneFile(".htaccess", paths, 50, log);
+    EXPECT_EQ(result.outcome, FileOutcome::NotNamed);
+    EXPECT_EQ(result.reason, std::errc::invalid_argument);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{std::string(EmptyNameLine),
                                                      "<error>Ошибка транслитерации!</error>"}));
     EXPECT_TRUE(EntryNames(dst.path()).empty());
@@ -158,7 +163,9 @@ TEST_F(CopyOneFileTest, EmptyBaseIsNotCopiedNorCounted)
 TEST_F(CopyOneFileTest, NoFreeNameAfterAMillionCandidates)
 {
     ProbeRecorder target(paths.DstPath, {}, true);
-    EXPECT_FALSE(DoOneFile("Summer holiday.JPG", paths, 5, log, target));
+    const FileResult result = DoOneFile("Summer holiday.JPG", paths, 5, log, target);
+    EXPECT_EQ(result.outcome, FileOutcome::NotNamed);
+    EXPECT_EQ(result.reason, std::errc::file_exists);
 
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"<error>Исходное имя файла: Summer holiday.JPG",
                                                      "Не удалось подобрать имя файла назначения!</error>"}));
@@ -174,7 +181,10 @@ TEST_F(CopyOneFileTest, NoFreeNameAfterAMillionCandidates)
 // A failed copy names both full paths and still counts.
 TEST_F(CopyOneFileTest, FailedCopyIsLoggedAndCounted)
 {
-    EXPECT_TRUE(DoOneFile("Пропал.txt", paths, 50, log));
+    const FileResult result = DoOneFile("Пропал.txt", paths, 50, log);
+    EXPECT_EQ(result.outcome, FileOutcome::CopyFailed);
+    EXPECT_EQ(result.reason, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(result.created);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "<error>",
                                "Исходное имя файла: " + src.slashed() + "Пропал.txt",
@@ -194,8 +204,8 @@ public:
         WriteFile(targetPath, "someone else's");
         return false;
     }
-    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-              FileId* created) override
+    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                       std::optional<FileId>& created) override
     {
         return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
     }
@@ -205,7 +215,9 @@ TEST_F(CopyOneFileTest, NameTakenMeanwhileIsNotReplaced)
 {
     WriteFile(src / "Фото.JPG", "mine");
     NameAppearsAfterTheTest target;
-    EXPECT_TRUE(DoOneFile("Фото.JPG", paths, 50, log, target));
+    const FileResult result = DoOneFile("Фото.JPG", paths, 50, log, target);
+    EXPECT_EQ(result.outcome, FileOutcome::CopyFailed);
+    EXPECT_EQ(result.reason, std::errc::file_exists);
     EXPECT_EQ(log.lines().size(), 5u);
     EXPECT_EQ(EntryNames(dst.path()), std::set<std::string>{"foto.jpg"});
     EXPECT_EQ(ReadFile(dst / "foto.jpg"), "someone else's");
@@ -217,11 +229,14 @@ TEST_F(CopyOneFileTest, ReadsTheSourceByItsUnconvertedName)
 {
     const std::string name = "Ёлка \xff\xfe.TXT";
     WriteFile(src / name, "tree");
-    FileId created;
-    EXPECT_TRUE(DoOneFile(name, paths, 50, log, DiskTarget(), &created));
+    const FileResult result = DoOneFile(name, paths, 50, log);
+    EXPECT_EQ(result.outcome, FileOutcome::Copied);
+    EXPECT_FALSE(result.reason);
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(dst / "jolka___.txt"), "tree");
-    EXPECT_NE(created, FileId{});
+    struct stat st {};
+    ASSERT_EQ(stat((dst / "jolka___.txt").c_str(), &st), 0);
+    EXPECT_EQ(result.created, (FileId{st.st_dev, st.st_ino}));
 }
 
 }  // namespace

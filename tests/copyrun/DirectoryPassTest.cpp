@@ -218,8 +218,8 @@ TEST_F(DirectoryPassTest, RefusedCopiesAreReportedAndThePassGoesOn)
 class StopDuringCopy : public TargetWriter {
 public:
     bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
-    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-              FileId* created) override
+    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                       std::optional<FileId>& created) override
     {
         ++copies;
         WorkRunning = false;

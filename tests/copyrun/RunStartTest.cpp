@@ -395,8 +395,8 @@ class HeldCopy : public TargetWriter {
 public:
     explicit HeldCopy(std::function<bool()> goOn) : goOn_(std::move(goOn)) {}
     bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
-    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-              FileId* created) override
+    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                       std::optional<FileId>& created) override
     {
         entered = true;
         while (!goOn_())

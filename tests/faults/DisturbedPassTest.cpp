@@ -128,8 +128,8 @@ public:
     DisturbingTarget(const Dirs& dirs, Change change) : dirs_(dirs), change_(std::move(change)) {}
 
     bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
-    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-              FileId* created) override
+    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                       std::optional<FileId>& created) override
     {
         if (copies.empty())
             change_(dirs_, sourcePath.substr(dirs_.src.slashed().size()), targetPath);

@@ -133,7 +133,8 @@ TEST(KillDuringCopy, OtherWayLeavesNoPartialFileUnderTheName)
     const pid_t child = fork();
     if (child == 0) {
         const std::atomic<bool> never{false};
-        _exit(CopyByExclusiveCreate(big, (dst / "big.bin").string(), never) ? 0 : 1);
+        std::optional<FileId> created;
+        _exit(CopyByExclusiveCreate(big, (dst / "big.bin").string(), never, created) ? 1 : 0);
     }
     const bool killed = KillMidway(child, big, BigSize);
     int status = 0;

@@ -2,7 +2,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -19,8 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using CopyFunction = bool (*)(const std::string&, const std::string&, const std::atomic<bool>&, FileId*,
-                              ListedKind);
+using CopyFunction = std::error_code (*)(const std::string&, const std::string&, const std::atomic<bool>&,
+                                         std::optional<FileId>&, ListedKind);
 
 struct CopyWay {
     const char* name;
@@ -31,10 +33,11 @@ struct CopyWay {
 // complete, and the exclusive creation where the former is not available.
 class CopyWithoutOverwriteTest : public ::testing::TestWithParam<CopyWay> {
 protected:
-    bool Copy(const fs::path& source, const fs::path& target, FileId* created = nullptr,
-              ListedKind sourceKind = ListedKind::Unknown)
+    // True on success; `created` keeps the last identity a copy gave.
+    bool Copy(const fs::path& source, const fs::path& target, ListedKind sourceKind = ListedKind::Unknown)
     {
-        return GetParam().copy(source.string(), target.string(), abandon, created, sourceKind);
+        reason = GetParam().copy(source.string(), target.string(), abandon, created, sourceKind);
+        return !reason;
     }
 
     // Copies a file of each mode; each copy must have its source's mode.
@@ -54,6 +57,8 @@ protected:
     TempDir src;
     TempDir dst;
     std::atomic<bool> abandon{false};
+    std::optional<FileId> created;
+    std::error_code reason;
 };
 
 struct stat StatOf(const fs::path& path)
@@ -73,8 +78,7 @@ TEST_P(CopyWithoutOverwriteTest, CopiesContentModeAndLastWriteTime)
     const timespec times[2] = {{1'000'000'000, 0}, {1'234'567'890, 123'456'789}};
     ASSERT_EQ(utimensat(AT_FDCWD, (src / "big.bin").c_str(), times, 0), 0);
 
-    FileId created;
-    ASSERT_TRUE(Copy(src / "big.bin", dst / "copy.bin", &created));
+    ASSERT_TRUE(Copy(src / "big.bin", dst / "copy.bin"));
 
     EXPECT_EQ(ReadFile(dst / "copy.bin"), bytes);
     const struct stat st = StatOf(dst / "copy.bin");
@@ -161,12 +165,12 @@ TEST_P(CopyWithoutOverwriteTest, NeverReplacesAnEntry)
     ASSERT_EQ(mkfifo((dst / "fifo").c_str(), 0600), 0);
     const auto before = SnapshotTree(dst.path());
 
-    FileId created{1, 1};
     for (const char* name : {"file", "dir", "dangling", "fifo"}) {
-        EXPECT_FALSE(Copy(src / "new", dst / name, &created)) << name;
+        EXPECT_FALSE(Copy(src / "new", dst / name)) << name;
+        EXPECT_EQ(reason, std::errc::file_exists) << name;
     }
     EXPECT_EQ(SnapshotTree(dst.path()), before);
-    EXPECT_EQ(created, (FileId{1, 1})) << "no identity for a failed copy";
+    EXPECT_FALSE(created) << "no identity for a failed copy";
 }
 
 // Only regular files are copied; a FIFO fails at once instead of blocking
@@ -192,11 +196,11 @@ TEST_P(CopyWithoutOverwriteTest, RefusesWhatIsNoLongerARegularFile)
     fs::create_symlink(src / "missing", src / "dangling");
 
     for (const fs::path& source : {src / "fifo", src / "dir", src / "dangling", src / "missing"})
-        EXPECT_FALSE(Copy(source, dst / "copy", nullptr, ListedKind::RegularFile)) << source;
+        EXPECT_FALSE(Copy(source, dst / "copy", ListedKind::RegularFile)) << source;
     EXPECT_TRUE(EntryNames(dst.path()).empty());
 
     WriteFile(src / "file", "listed");
-    ASSERT_TRUE(Copy(src / "file", dst / "copy", nullptr, ListedKind::RegularFile));
+    ASSERT_TRUE(Copy(src / "file", dst / "copy", ListedKind::RegularFile));
     EXPECT_EQ(ReadFile(dst / "copy"), "listed");
 }
 
@@ -204,6 +208,7 @@ TEST_P(CopyWithoutOverwriteTest, FailsIntoAMissingDirectory)
 {
     WriteFile(src / "file", "x");
     EXPECT_FALSE(Copy(src / "file", dst / "missing" / "file"));
+    EXPECT_EQ(reason, std::errc::no_such_file_or_directory);
     EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 
@@ -213,6 +218,7 @@ TEST_P(CopyWithoutOverwriteTest, AbandonedCopyLeavesNothing)
     WriteFile(src / "file", std::string(1 << 20, 'z'));
     abandon = true;
     EXPECT_FALSE(Copy(src / "file", dst / "file"));
+    EXPECT_EQ(reason, std::errc::operation_canceled);
     EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 

@@ -10,8 +10,8 @@
 class GatedTarget : public TargetWriter {
 public:
     bool NameTaken(const std::string& targetPath) override;
-    bool Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-              FileId* created) override;
+    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                       std::optional<FileId>& created) override;
 
     // Waits until a copy is held at the gate; false after `seconds` without.
     bool WaitUntilHeld(int seconds);
