@@ -90,6 +90,26 @@ t_big=$1 t_bigcp=$2
 echo "kalvorin-cli copy      $t_big s"
 echo "cp                     $t_bigcp s   (kalvorin / cp = $(ratio "$t_big" "$t_bigcp"); goal <= 1.05)"
 
+echo
+echo "== Copy of a sparse 1 GiB file holding 4 KiB of data =="
+sparse=$data/sparse/sparse.bin
+if [ ! -f "$sparse" ]; then
+    mkdir -p "$data/sparse"
+    truncate -s 1G "$sparse"
+    yes kalvorin | head -c 4096 | dd of="$sparse" bs=4096 seek=131072 conv=notrunc status=none
+fi
+set -- $(side_by_side sparse 11 \
+    "$(fresh "$data/sparse")" "$cli copy $data/sparse $target > /dev/null" \
+    "$(fresh "$data/sparse")" "cp $sparse $target/")
+t_sparse=$1 t_sparsecp=$2
+# The room each copy takes on disk.
+sh -c "$(fresh "$data/sparse")" && $cli copy "$data/sparse" "$target" > /dev/null
+k_sparse=$(du -k "$target/sparse.bin" | cut -f1)
+sh -c "$(fresh "$data/sparse")" && cp "$sparse" "$target/"
+k_sparsecp=$(du -k "$target/sparse.bin" | cut -f1)
+echo "kalvorin-cli copy      $t_sparse s, $k_sparse KiB on disk"
+echo "cp                     $t_sparsecp s, $k_sparsecp KiB on disk   (kalvorin / cp = $(ratio "$t_sparse" "$t_sparsecp"))"
+
 if [ -x build-bench/bench/window_run_bench ]; then
     echo
     echo "== Window run of the 20,000 files (offscreen) =="

@@ -10,6 +10,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
 #include "cli/CopyCommand.h"
+#include "copyrun/FileSizeLimit.h"
 
 namespace {
 
@@ -40,5 +41,6 @@ int Dispatch(const Request& request)
 
 int main(int argc, char** argv)
 {
+    LetFileSizeLimitFailWrites();
     return Dispatch(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
 }

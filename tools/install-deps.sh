@@ -5,8 +5,10 @@
 #   sh tools/install-deps.sh [PACKAGE...]
 set -eu
 
+# exfat-fuse and exfatprogs: an exFAT target through FUSE for the copy's
+# fault tests (they mount one where the machine lets root do it).
 packages="cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10n \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
+libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core exfat-fuse exfatprogs"
 [ $# -gt 0 ] && packages="$*"
 
 missing=""

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "copyrun/FileSizeLimit.h"
 #include "copyrun/RunStart.h"
 #include "ui/KalvorinApplication.h"
 #include "ui/Unit1.h"
@@ -17,6 +18,7 @@ constexpr std::chrono::seconds PassEndLimit{3};
 
 int main(int argc, char* argv[])
 {
+    LetFileSizeLimitFailWrites();
     KalvorinApplication application(argc, argv);
     std::unique_ptr<TForm1> window;
     try {

@@ -8,6 +8,7 @@
 #include "copyrun/FileSystem.h"
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/posix/DirectoryListing.h"
+#include "copyrun/posix/RetryOnInterrupt.h"
 
 namespace {
 
@@ -74,12 +75,9 @@ FileSystem& SystemFileSystem()
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = RetryOnInterrupt([&] { return write(fd, data, size); });
+        if (n < 0)
             return false;
-        }
         data += n;
         size -= static_cast<std::size_t>(n);
     }

@@ -64,12 +64,13 @@ TEST_P(FullTarget, FileInHandIsReportedAndThePassGoesOn)
     ProcessOptions options;
     std::optional<SmallFileSystem> small;
     if (GetParam() == Limit::FileSize) {
-        // The limit is inherited by kalvorin-cli; with the signal ignored, a
-        // write past the limit fails instead of ending the process.
+        // The limit is inherited by kalvorin-cli, and SIGXFSZ keeps its
+        // default, which ends a process: the program itself must turn a
+        // write past the limit into a failed copy.
         options.inChild = [] {
             const rlimit limit{2 * MiB, 2 * MiB};
             setrlimit(RLIMIT_FSIZE, &limit);
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, SIG_DFL);
         };
     } else {
         if (geteuid() != 0)

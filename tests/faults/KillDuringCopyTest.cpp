@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -16,6 +17,8 @@
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "faults/CliPass.h"
 #include "faults/TreeChanges.h"
+#include "support/ExfatMount.h"
+#include "support/LimitedCopyCalls.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -118,23 +121,52 @@ TEST(KillDuringCopy, NoNameHoldsAPartialFile)
     }
 }
 
-// Where the target's file system cannot make an unnamed file, the copy
-// takes its other way; a kill in the middle of that must not leave part of a
-// file under the target name either. The copy runs in a process of its own.
-TEST(KillDuringCopy, OtherWayLeavesNoPartialFileUnderTheName)
+// Where the target's file system cannot make an unnamed file, the copy goes
+// into a hidden file; a kill in the middle of that must not leave part of a
+// file under the target name either: at most the hidden file, and, where
+// the name was reserved, the empty reservation. The copy runs in a process
+// of its own, after a first small copy that lets it know the way.
+struct HiddenWay {
+    const char* name;
+    const CopyCalls* calls;
+    bool onExfat;  // the real thing: exFAT through FUSE, with the system's calls
+};
+
+void PrintTo(const HiddenWay& way, std::ostream* os)
 {
-    TempDir src, dst;
+    *os << way.name;
+}
+
+class KillDuringHiddenCopy : public ::testing::TestWithParam<HiddenWay> {};
+
+TEST_P(KillDuringHiddenCopy, LeavesNoContentUnderTheName)
+{
+    TempDir src, work;
+    std::optional<ExfatMount> exfat;
+    fs::path dst = work / "target";
+    if (GetParam().onExfat) {
+        exfat.emplace(work.path());
+        if (!exfat->mounted())
+            GTEST_SKIP() << "no exFAT file system to test on: " << exfat->why();
+        dst = exfat->path();
+    } else {
+        fs::create_directory(dst);
+    }
     const fs::path big = src / "big.bin";
     WriteBigFile(big);
+    WriteFile(src / "small.txt", "small");
     WriteFile(dst / "kept.txt", "already here");
     const Tree sourceBefore = SnapshotTree(src.path());
-    const Tree targetBefore = SnapshotTree(dst.path());
+    const Tree targetBefore = SnapshotTree(dst);
 
     const pid_t child = fork();
     if (child == 0) {
         const std::atomic<bool> never{false};
         std::optional<FileId> created;
-        _exit(CopyByExclusiveCreate(big, (dst / "big.bin").string(), never, created) ? 1 : 0);
+        for (const char* name : {"small.txt", "big.bin"})
+            if (CopyWithoutOverwrite(src / name, dst / name, never, created, ListedKind::Unknown, *GetParam().calls))
+                _exit(1);
+        _exit(0);
     }
     const bool killed = KillMidway(child, big, BigSize);
     int status = 0;
@@ -143,14 +175,23 @@ TEST(KillDuringCopy, OtherWayLeavesNoPartialFileUnderTheName)
     ASSERT_TRUE(killed) << "the copy ended before it could be caught under way";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_TRUE(SnapshotTree(src.path()) == sourceBefore) << "the source changed";
-    const Tree targetAfter = SnapshotTree(dst.path());
+    const Tree targetAfter = SnapshotTree(dst);
     ExpectEntriesKept(targetBefore, targetAfter);
-    EXPECT_FALSE(targetAfter.contains("big.bin")) << "part of the file shows under its name";
-    // All it may leave is the hidden file it was writing.
-    const std::map<std::string, std::string> added = NewEntries(targetBefore, targetAfter);
-    EXPECT_LE(added.size(), 1u);
-    for (const auto& [name, content] : added)
-        EXPECT_TRUE(name.starts_with(".kalvorin-")) << name;
+    int hidden = 0;
+    for (const auto& [name, content] : NewEntries(targetBefore, targetAfter)) {
+        if (name == "small.txt")
+            EXPECT_EQ(content, "small");
+        else if (name == "big.bin")
+            EXPECT_EQ(content, "") << "part of the file shows under its name";
+        else
+            EXPECT_TRUE(name.starts_with(".kalvorin-") && ++hidden == 1) << name;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, KillDuringHiddenCopy,
+                         ::testing::Values(HiddenWay{"HiddenFileRenamed", &NoUnnamedFileCalls, false},
+                                           HiddenWay{"HiddenFileOntoReservation", &PlainRenameOnlyCalls, false},
+                                           HiddenWay{"Exfat", &SystemCopyCalls(), true}),
+                         [](const ::testing::TestParamInfo<HiddenWay>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include <atomic>
+#include <functional>
+#include <map>
+#include <utility>
 #include <fcntl.h>
 #include <filesystem>
 #include <initializer_list>
@@ -8,12 +11,18 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/xattr.h>
 
 #include <gtest/gtest.h>
 
 #include "copyrun/posix/CopyWithoutOverwrite.h"
+#include "copyrun/FileSizeLimit.h"
+#include "support/LimitedCopyCalls.h"
+#include "support/AclValue.h"
 #include "support/DirectoryContents.h"
 #include "support/TempDir.h"
 
@@ -21,22 +30,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using CopyFunction = std::error_code (*)(const std::string&, const std::string&, const std::atomic<bool>&,
-                                         std::optional<FileId>&, ListedKind);
-
 struct CopyWay {
     const char* name;
-    CopyFunction copy;
+    const CopyCalls* calls;
 };
 
-// Every case holds for both ways of writing: the unnamed file linked when
-// complete, and the exclusive creation where the former is not available.
+void PrintTo(const CopyWay& way, std::ostream* os)
+{
+    *os << way.name;
+}
+
+// Every case holds for every way of writing, as the target's file system
+// allows one or another: the unnamed file linked when complete (its content
+// copied in the kernel or through a buffer), a hidden file renamed without
+// replacing or linked, and a hidden file renamed onto a reservation.
 class CopyWithoutOverwriteTest : public ::testing::TestWithParam<CopyWay> {
 protected:
     // True on success; `created` keeps the last identity a copy gave.
     bool Copy(const fs::path& source, const fs::path& target, ListedKind sourceKind = ListedKind::Unknown)
     {
-        reason = GetParam().copy(source.string(), target.string(), abandon, created, sourceKind);
+        reason = CopyWithoutOverwrite(source.string(), target.string(), abandon, created, sourceKind,
+                                      *GetParam().calls);
         return !reason;
     }
 
@@ -113,16 +127,8 @@ TEST_P(CopyWithoutOverwriteTest, KeepsEveryPermissionPattern)
 // bits instead of the file-creation mask; the copy still gets the source's.
 TEST_P(CopyWithoutOverwriteTest, KeepsPermissionsUnderADefaultAcl)
 {
-    // The extended attribute as the kernel keeps it: version 2, then
-    // (tag, permissions, id) for owner rwx, group r-x, others nothing.
-    struct AclEntry {
-        std::uint16_t tag, perm;
-        std::uint32_t id;
-    };
-    struct {
-        std::uint32_t version = 2;
-        AclEntry entries[3] = {{0x01, 7, ~0u}, {0x04, 5, ~0u}, {0x20, 0, ~0u}};
-    } acl;
+    // Owner rwx, group r-x, others nothing.
+    const AclValue<3> acl{2, {{0x01, 7, ~0u}, {0x04, 5, ~0u}, {0x20, 0, ~0u}}};
     if (setxattr(dst.path().c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) != 0)
         GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
 
@@ -222,9 +228,224 @@ TEST_P(CopyWithoutOverwriteTest, AbandonedCopyLeavesNothing)
     EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 
+// A big file holding a little data: the copy keeps the holes (data at the
+// start, in the middle and a hole up to the end), so it takes the blocks of
+// its data only, and reads back the same.
+TEST_P(CopyWithoutOverwriteTest, KeepsTheHolesOfASparseFile)
+{
+    constexpr off_t Size = off_t{1} << 30;
+    const std::string data(4096, 'd');
+    {
+        const int fd = open((src / "sparse").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, data.data(), data.size(), 0), 4096);
+        ASSERT_EQ(pwrite(fd, data.data(), data.size(), Size / 2), 4096);
+        ASSERT_EQ(ftruncate(fd, Size), 0);
+        close(fd);
+    }
+    ASSERT_TRUE(Copy(src / "sparse", dst / "sparse")) << reason.message();
+
+    const struct stat st = StatOf(dst / "sparse");
+    EXPECT_EQ(st.st_size, Size);
+    EXPECT_LT(st.st_blocks * 512, 1 << 20) << "the holes were written out";
+    const int fd = open((dst / "sparse").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string back(4096, '\0');
+    for (const off_t at : {off_t{0}, Size / 2}) {
+        ASSERT_EQ(pread(fd, back.data(), back.size(), at), 4096);
+        EXPECT_EQ(back, data) << "at " << at;
+    }
+    ASSERT_EQ(pread(fd, back.data(), back.size(), Size - 4096), 4096);
+    EXPECT_EQ(back, std::string(4096, '\0'));
+    close(fd);
+}
+
+// A source whose access ACL lets its owning group do less than the group
+// bits (which show the ACL's mask) says: the copy's group gains nothing. It
+// gets the ACL itself, or else group bits narrowed to the group's entry.
+TEST_P(CopyWithoutOverwriteTest, GroupGainsNoRightsFromAnAccessAcl)
+{
+    WriteFile(src / "shared", "for the owner and one other user");
+    // Owner rw-, a named user rw-, owning group ---, mask rw-, others ---.
+    const AclValue<5> acl{2, {{0x01, 6, ~0u}, {0x02, 6, 65534}, {0x04, 0, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}}};
+    if (setxattr((src / "shared").c_str(), "system.posix_acl_access", &acl, sizeof acl, 0) != 0)
+        GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
+    ASSERT_EQ(StatOf(src / "shared").st_mode & 0777, 0660u) << "the group bits show the mask";
+
+    ASSERT_TRUE(Copy(src / "shared", dst / "shared")) << reason.message();
+
+    EXPECT_EQ(ReadFile(dst / "shared"), "for the owner and one other user");
+    char copied[sizeof acl];
+    const ssize_t size = getxattr((dst / "shared").c_str(), "system.posix_acl_access", copied, sizeof copied);
+    if (size >= 0) {
+        ASSERT_EQ(static_cast<std::size_t>(size), sizeof acl);
+        EXPECT_EQ(std::memcmp(copied, &acl, sizeof acl), 0) << "the ACL came over changed";
+    } else {
+        EXPECT_EQ(StatOf(dst / "shared").st_mode & 0070, 0u) << "the group gained rights";
+    }
+}
+
+// A write past the file size limit fails, in the program, as EFBIG: the copy
+// fails with that reason and leaves nothing behind. In a process of its own,
+// for the limit and the signal's disposition.
+TEST_P(CopyWithoutOverwriteTest, FileSizeLimitFailsTheCopyAndLeavesNothing)
+{
+    WriteFile(src / "big", std::string(2 << 20, 'b'));
+    const pid_t child = fork();
+    if (child == 0) {
+        LetFileSizeLimitFailWrites();
+        const rlimit limit{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(Copy(src / "big", dst / "big") ? 0 : reason == std::errc::file_too_large ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "0: copied past the limit; 2: failed for another reason";
+    EXPECT_TRUE(EntryNames(dst.path()).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, CopyWithoutOverwriteTest,
-                         ::testing::Values(CopyWay{"UnnamedFile", CopyWithoutOverwrite},
-                                           CopyWay{"ExclusiveCreate", CopyByExclusiveCreate}),
+                         ::testing::Values(CopyWay{"UnnamedFile", &SystemCopyCalls()},
+                                           CopyWay{"UnnamedFileBuffered", &BufferedCopyCalls},
+                                           CopyWay{"HiddenFileRenamed", &NoUnnamedFileCalls},
+                                           CopyWay{"HiddenFileLinked", &LinkOnlyCalls},
+                                           CopyWay{"HiddenFileOntoReservation", &PlainRenameOnlyCalls}),
                          [](const ::testing::TestParamInfo<CopyWay>& info) { return info.param.name; });
+
+// --- A source that grows while it is copied ----------------------------------
+
+// The source under copy, open for appending; every piece the kernel is asked
+// for first makes it grow.
+int growing = -1;
+
+void Grow()
+{
+    const std::string more(64 * 1024, 'g');
+    ASSERT_EQ(write(growing, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+}
+
+ssize_t GrowThenCopyInKernel(int in, int out, std::size_t length)
+{
+    Grow();
+    return SystemCopyCalls().copyRange(in, out, length);
+}
+
+ssize_t GrowThenRefuse(int, int, std::size_t)
+{
+    Grow();
+    errno = EXDEV;
+    return -1;
+}
+
+// The copy takes the length the source had when it was opened, in the
+// kernel and through the buffer alike, however fast a writer keeps adding.
+TEST(CopyOfAGrowingSource, StopsAtTheLengthItHadWhenOpened)
+{
+    struct Case {
+        const char* path;
+        CopyCalls calls;
+    };
+    const Case cases[] = {
+        {"in the kernel", {limited::NoUnnamedFile, GrowThenCopyInKernel, SystemCopyCalls().renameWithoutReplace,
+                           SystemCopyCalls().link}},
+        {"through a buffer", {SystemCopyCalls().openUnnamed, GrowThenRefuse, SystemCopyCalls().renameWithoutReplace,
+                              SystemCopyCalls().link}},
+    };
+    for (const Case& c : cases) {
+        TempDir src, dst;
+        const std::string first(3 << 20, 'f');
+        WriteFile(src / "log", first);
+        growing = open((src / "log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(growing, 0);
+        std::optional<FileId> created;
+        const std::atomic<bool> never{false};
+        const std::error_code reason =
+            CopyWithoutOverwrite((src / "log").string(), (dst / "log").string(), never, created,
+                                 ListedKind::RegularFile, c.calls);
+        close(growing);
+        ASSERT_FALSE(reason) << c.path << ": " << reason.message();
+        EXPECT_GT(fs::file_size(src / "log"), first.size()) << c.path << ": the source did not grow";
+        EXPECT_TRUE(ReadFile(dst / "log") == first) << c.path;
+    }
+}
+
+// --- The way with a reservation -------------------------------------------------
+
+// Bytes the kernel copied, to see that nothing is written twice.
+std::uintmax_t bytesCopied = 0;
+// When set, the first piece copied lets another program do this to the target.
+std::function<void()> meanwhile;
+
+ssize_t WatchedCopyRange(int in, int out, std::size_t length)
+{
+    if (meanwhile)
+        std::exchange(meanwhile, nullptr)();
+    const ssize_t n = SystemCopyCalls().copyRange(in, out, length);
+    if (n > 0)
+        bytesCopied += static_cast<std::uintmax_t>(n);
+    return n;
+}
+
+const CopyCalls WatchedPlainRenameOnly{limited::NoUnnamedFile, WatchedCopyRange, limited::NoRenameWithoutReplace,
+                                       limited::NoLink};
+
+class ReservationTest : public ::testing::Test {
+protected:
+    std::error_code Copy(const std::string& name)
+    {
+        std::optional<FileId> created;
+        return CopyWithoutOverwrite((src / name).string(), (dst / name).string(), never, created,
+                                    ListedKind::RegularFile, WatchedPlainRenameOnly);
+    }
+
+    TempDir src, dst;
+    const std::atomic<bool> never{false};
+};
+
+// The first copy into a directory finds out that only a plain rename is
+// there, the others reserve their names first: each byte is written once,
+// and nothing but the copies is left.
+TEST_F(ReservationTest, EveryByteIsWrittenOnce)
+{
+    WriteFile(src / "first", std::string(300'000, '1'));
+    WriteFile(src / "second", std::string(200'000, '2'));
+    bytesCopied = 0;
+    ASSERT_FALSE(Copy("first"));
+    ASSERT_FALSE(Copy("second"));
+    EXPECT_EQ(bytesCopied, 500'000u);
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{
+                                            {"first", std::string(300'000, '1')},
+                                            {"second", std::string(200'000, '2')}}));
+}
+
+// While the content is written, another program removes the reservation and
+// puts a file of its own there, or writes into the reservation. The rename
+// would replace that: the copy fails instead, and the other's file stays.
+TEST_F(ReservationTest, ANameTakenOverMeanwhileIsNotReplaced)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> takeOver;
+    };
+    const Case cases[] = {
+        {"replaced", [](const fs::path& name) {
+             fs::remove(name);
+             WriteFile(name, "someone else's");
+         }},
+        {"written into", [](const fs::path& name) { WriteFile(name, "someone else's"); }},
+    };
+    WriteFile(src / "known", "makes the way known");
+    ASSERT_FALSE(Copy("known"));
+    WriteFile(src / "mine", "mine");
+    for (const Case& c : cases) {
+        meanwhile = [&] { c.takeOver(dst / "mine"); };
+        EXPECT_EQ(Copy("mine"), std::errc::file_exists) << c.what;
+        EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{
+                                                {"known", "makes the way known"}, {"mine", "someone else's"}}))
+            << c.what << ": no hidden file may stay either";
+        fs::remove(dst / "mine");
+    }
+}
 
 }  // namespace

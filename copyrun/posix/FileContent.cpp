@@ -1,0 +1,128 @@
+#include "copyrun/posix/FileContent.h"
+
+#include "copyrun/posix/FileDescriptor.h"
+#include "copyrun/posix/FileServices.h"
+#include "copyrun/posix/RetryOnInterrupt.h"
+
+#include <algorithm>
+#include <array>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+// The piece the kernel is asked to copy at once: small enough that an
+// abandoned copy stops soon, big enough to cost nothing measurable.
+constexpr off_t RangeChunk = off_t{8} << 20;
+
+// Errors by which the kernel says it cannot copy between these two files
+// (another file system, an old kernel, a special file system); the buffer
+// goes on from where it stopped.
+bool KernelCopyUnavailable(int error)
+{
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
+           error == EPERM;
+}
+
+class ContentCopy {
+public:
+    ContentCopy(int in, int out, const std::atomic<bool>& abandon, const CopyCalls& calls)
+        : in_(in), out_(out), abandon_(abandon), calls_(calls)
+    {
+    }
+
+    // Copies `length` bytes (or, when it is not known, up to the end) from
+    // the current position of the source to the current position of the
+    // copy. Stops where the source ends sooner; `copied` tells how far.
+    std::error_code Stretch(std::optional<off_t> length, off_t& copied)
+    {
+        copied = 0;
+        for (;;) {
+            const off_t left = length ? *length - copied : RangeChunk;
+            if (left <= 0)
+                return {};
+            if (abandon_.load(std::memory_order_relaxed))
+                return std::make_error_code(std::errc::operation_canceled);
+            ssize_t n = 0;
+            if (inKernel_) {
+                const auto piece = static_cast<std::size_t>(std::min(left, RangeChunk));
+                n = RetryOnInterrupt([&] { return calls_.copyRange(in_, out_, piece); });
+                if (n < 0 && KernelCopyUnavailable(errno)) {
+                    // Both positions stand where the kernel left them.
+                    inKernel_ = false;
+                    continue;
+                }
+            } else {
+                const auto piece = static_cast<std::size_t>(std::min<off_t>(left, buffer_.size()));
+                n = RetryOnInterrupt([&] { return read(in_, buffer_.data(), piece); });
+                if (n > 0 && !WriteAll(out_, buffer_.data(), static_cast<std::size_t>(n)))
+                    return LastError();
+            }
+            if (n < 0)
+                return LastError();
+            if (n == 0)
+                return {};
+            copied += n;
+        }
+    }
+
+    // Copies the data of the first `size` bytes and leaves the holes
+    // between them unwritten; the copy then takes the length the source had.
+    std::error_code Sparse(off_t size)
+    {
+        for (off_t offset = 0; offset < size;) {
+            const off_t data = lseek(in_, offset, SEEK_DATA);
+            if (data < 0 && errno == ENXIO)
+                break;  // nothing but a hole up to the end
+            if (data < 0)
+                return LastError();
+            if (data >= size)
+                break;
+            const off_t hole = lseek(in_, data, SEEK_HOLE);
+            if (hole < 0 || lseek(in_, data, SEEK_SET) < 0 || lseek(out_, data, SEEK_SET) < 0)
+                return LastError();
+            const off_t length = std::min(hole, size) - data;
+            off_t copied = 0;
+            if (const std::error_code error = Stretch(length, copied))
+                return error;
+            if (copied < length) {
+                size = data + copied;  // the source was cut short meanwhile
+                break;
+            }
+            offset = data + length;
+        }
+        return ftruncate(out_, size) == 0 ? std::error_code() : LastError();
+    }
+
+private:
+    int in_;
+    int out_;
+    const std::atomic<bool>& abandon_;
+    const CopyCalls& calls_;
+    bool inKernel_ = true;
+    std::array<char, 64 * 1024> buffer_;
+};
+
+// Fewer blocks than the length needs: the file has holes (or its data is
+// kept inline, which the sparse way copies just as well).
+bool MayHaveHoles(const struct stat& source)
+{
+    return static_cast<off_t>(source.st_blocks) * 512 < source.st_size;
+}
+
+}  // namespace
+
+std::error_code CopyFileContent(int in, int out, const struct stat& source, const std::atomic<bool>& abandon,
+                                const CopyCalls& calls)
+{
+    ContentCopy copy(in, out, abandon, calls);
+    off_t copied = 0;
+    if (source.st_size == 0)
+        return copy.Stretch(std::nullopt, copied);
+    if (source.st_size > RangeChunk)
+        posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);  // a larger read-ahead, where it is read from disk
+    if (MayHaveHoles(source))
+        return copy.Sparse(source.st_size);
+    return copy.Stretch(source.st_size, copied);
+}

@@ -1,0 +1,51 @@
+// A target on exFAT through FUSE: no unnamed files, no rename that refuses
+// to replace, no hard links. A whole pass of kalvorin-cli still copies every
+// file once and whole, replaces nothing and leaves nothing else behind.
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "faults/CliPass.h"
+#include "faults/TreeChanges.h"
+#include "support/ExfatMount.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(ExfatTarget, EveryFileIsCopiedWholeAndNothingIsReplaced)
+{
+    TempDir src, work;
+    ExfatMount exfat(work.path());
+    if (!exfat.mounted())
+        GTEST_SKIP() << "no exFAT file system to test on: " << exfat.why();
+    const std::string dst = exfat.path().string();
+    std::string big(20 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 31 / 7);
+    WriteFile(src / "Большой.bin", big);
+    WriteFile(src / "Первый.txt", "first");
+    WriteFile(src / "Второй.txt", "second");
+    WriteFile(exfat.path() / "pervyj.txt", "already here");
+    const Tree sourceBefore = SnapshotTree(src.path());
+    const Tree targetBefore = SnapshotTree(dst);
+
+    const ProcessResult r = RunCopy({src.path(), dst});
+
+    EXPECT_TRUE(PassBody(r, src.slashed(), dst + "/").empty()) << r.out;
+    EXPECT_TRUE(SnapshotTree(src.path()) == sourceBefore) << "the source changed";
+    const Tree targetAfter = SnapshotTree(dst);
+    ExpectEntriesKept(targetBefore, targetAfter);
+    EXPECT_EQ(ReadFile(exfat.path() / "bolqshoj.bin").size(), big.size());
+    EXPECT_TRUE(ReadFile(exfat.path() / "bolqshoj.bin") == big) << "the big file is not whole";
+    const std::map<std::string, std::string> added = NewEntries(targetBefore, targetAfter);
+    EXPECT_EQ(added.size(), 3u) << "something besides the copies was left";
+    EXPECT_EQ(added.count("1pervyj.txt") ? added.at("1pervyj.txt") : "", "first");
+    EXPECT_EQ(added.count("vtoroj.txt") ? added.at("vtoroj.txt") : "", "second");
+}
+
+}  // namespace
