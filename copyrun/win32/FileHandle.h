@@ -7,8 +7,14 @@
 class FileHandle {
 public:
     FileHandle() = default;
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    FileHandle(FileHandle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    explicit FileHandle(HANDLE handle)
+        : handle_(handle)
+    {
+    }
+    FileHandle(FileHandle&& other) noexcept
+        : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE))
+    {
+    }
     FileHandle& operator=(FileHandle&& other) noexcept
     {
         std::swap(handle_, other.handle_);

@@ -17,7 +17,10 @@ namespace {
 // Owns a handle of FindFirstFileExW.
 class FindHandle {
 public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) {}
+    explicit FindHandle(HANDLE handle)
+        : handle_(handle)
+    {
+    }
     FindHandle(const FindHandle&) = delete;
     FindHandle& operator=(const FindHandle&) = delete;
     ~FindHandle()
@@ -38,7 +41,10 @@ public:
     // with no entry at all, as a drive's root may be), `entry` its first
     // entry.
     Win32Listing(std::wstring directory, HANDLE first, const WIN32_FIND_DATAW& entry)
-        : directory_(std::move(directory)), search_(first), data_(entry), pending_(first != INVALID_HANDLE_VALUE)
+        : directory_(std::move(directory))
+        , search_(first)
+        , data_(entry)
+        , pending_(first != INVALID_HANDLE_VALUE)
     {
         FileHandle self(OpenForLooking(directory_.c_str(), true));
         if (self.valid())
@@ -159,9 +165,9 @@ public:
     {
         std::wstring directory = DirectoryPath(path);
         const std::wstring pattern = directory + L'*';
-        WIN32_FIND_DATAW first;
-        const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &first, FindExSearchNameMatch,
-                                               nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        WIN32_FIND_DATAW first{};
+        const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &first, FindExSearchNameMatch, nullptr,
+                                               FIND_FIRST_EX_LARGE_FETCH);
         if (search == INVALID_HANDLE_VALUE && !(GetLastError() == ERROR_FILE_NOT_FOUND && IsDirectory(path)))
             return nullptr;
         return std::make_unique<Win32Listing>(std::move(directory), search, first);

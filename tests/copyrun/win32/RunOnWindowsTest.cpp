@@ -67,7 +67,7 @@ protected:
 TEST_F(RunOnWindowsTest, CopiesUnderWebSafeNamesWithWindowsOwnMarks)
 {
     Put("Фото 1.JPG", "one");
-    Put("Фото_1.jpg", "two");  // converts to the same name
+    Put("Фото_1.jpg", "two");    // converts to the same name
     Put(".profile.txt", "dot");  // a leading dot hides nothing on Windows
     Put("Скрытый.txt", "hidden");
     ASSERT_TRUE(SetFileAttributesW((src.path() / PathOf("Скрытый.txt")).c_str(), FILE_ATTRIBUTE_HIDDEN));

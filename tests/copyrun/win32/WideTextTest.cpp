@@ -13,7 +13,7 @@ TEST(WideText, RoundTripsEveryKindOfCharacter)
         "plain.txt",
         "Фото съёмки.JPG",         // Cyrillic, Ё
         "\xf0\x9f\x98\x80 smile",  // beyond U+FFFF: a surrogate pair
-        "non\xc2\xa0" "breaking\xe2\x80\x94" "dash",
+        "non\u00a0breaking\u2014dash",
     };
     for (const std::string& name : names)
         EXPECT_EQ(Utf8FromWide(WideFromUtf8(name)), name) << name;
@@ -24,8 +24,8 @@ TEST(WideText, RoundTripsEveryKindOfCharacter)
 TEST(WideText, BrokenTextBecomesReplacementCharacters)
 {
     // Such text must never name an existing file by chance.
-    EXPECT_EQ(WideFromUtf8("a\xff" "b"), std::wstring(L"a\xfffd" L"b"));
-    EXPECT_EQ(Utf8FromWide(std::wstring(L"a\xd800" L"b")), "a\xef\xbf\xbd" "b");
+    EXPECT_EQ(WideFromUtf8(std::string("a\xff") + "b"), std::wstring(L"a\xfffd") + L"b");
+    EXPECT_EQ(Utf8FromWide(std::wstring(L"a\xd800") + L"b"), std::string("a\xef\xbf\xbd") + "b");
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     std::thread feeder([&] {
         DWORD wrote = 0;
         for (std::size_t done = 0; done < options.input.size(); done += wrote)
-            if (!WriteFile(inWrite.get(), options.input.data() + done,
-                           static_cast<DWORD>(options.input.size() - done), &wrote, nullptr))
+            if (!WriteFile(inWrite.get(), options.input.data() + done, static_cast<DWORD>(options.input.size() - done),
+                           &wrote, nullptr))
                 break;
         inWrite.Close();
     });
