@@ -6,7 +6,7 @@
 #   sh tools/test-windows.sh
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/install-deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64
+sh tools/install-deps.sh windows
 
 build=build-windows
 # A Wine of our own, in the build folder: nothing of the user's ~/.wine is

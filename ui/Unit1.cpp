@@ -1,5 +1,7 @@
 #include "ui/Unit1.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -20,6 +22,7 @@
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/DirectoryBox.h"
 #include "ui/WindowRunHost.h"
 
 TForm1* Form1 = nullptr;
@@ -71,11 +74,32 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry, co
     return edit;
 }
 
+// Enter presses a focused button, as Space does; in a window that is no
+// dialog that makes no button the default one.
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
 {
     auto* button = Named(new QPushButton(QString::fromUtf8(caption), parent), name);
     button->setGeometry(geometry);
+    button->setAutoDefault(true);
     return button;
+}
+
+// What a screen reader says for a control; a label names the box it
+// stands beside.
+void Describe(QWidget* control, const char* name, QLabel* label = nullptr)
+{
+    control->setAccessibleName(QString::fromUtf8(name));
+    if (label)
+        label->setBuddy(control);
+}
+
+// Centred on the screen, but never with the title bar above the top of the
+// screen or the window's left edge off its left, where a window larger than
+// the screen (a high scale factor on a small one) would go.
+QPoint PlaceOnScreen(const QSize& window, const QRect& available)
+{
+    const QPoint centred = available.center() - QRect(QPoint(), window).center();
+    return {std::max(centred.x(), available.left()), std::max(centred.y(), available.top())};
 }
 
 }  // namespace
@@ -131,8 +155,10 @@ TForm1::TForm1()
 
     SrcDir = MakeEdit(this, "SrcDir", {104, 8, 561, 24});
     SrcDir->setFont(PathFont());
+    MakeDirectoryBox(SrcDir);
     DstDir = MakeEdit(this, "DstDir", {104, 40, 561, 24});
     DstDir->setFont(PathFont());
+    MakeDirectoryBox(DstDir);
     StartBtn = MakeButton(this, "StartBtn", "Вперёд! >>", {8, 120, 97, 57});
     Button2 = MakeButton(this, "Button2", "!!! СТОП !!!", {112, 120, 97, 57});
     Button2->setEnabled(false);
@@ -157,8 +183,20 @@ TForm1::TForm1()
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    Describe(SrcDir, "Откуда (каталог)", Label1);
+    Describe(DstDir, "Куда (каталог)", Label2);
+    Describe(MaxFNameEdit, "Максимальная длина имён файлов-результатов", Label4);
+    Label5->setBuddy(MaxFNameEdit);
+    Describe(Log, "Лог", Label3);
+    Describe(TestFilename, "Имя для теста преобразователя");
+    Describe(Button1, "Преобразовать");
+    Describe(StartBtn, "Вперёд, начать копирование");
+    Describe(Button2, "Стоп, остановить копирование");
+    Describe(Button3, "Очистить лог");
+    Describe(Button4, "Копировать лог");
+
     if (const QScreen* desktop = QGuiApplication::primaryScreen())
-        move(desktop->geometry().center() - rect().center());
+        move(PlaceOnScreen(size(), desktop->availableGeometry()));
 }
 
 TForm1::~TForm1()
@@ -239,6 +277,31 @@ std::string TForm1::WithTrailingBackslash(std::string path)
 int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)
 {
     return ApplicationMessageBox(text, caption, flags);
+}
+
+void TForm1::SetRunButtonEnabled(QPushButton* button, bool enabled)
+{
+    QPushButton* const other = button == StartBtn ? Button2 : StartBtn;
+    // A run switches the two buttons one after the other. The focus on the
+    // one going off moves to the other, and waits in the window while that
+    // one is still off: left to itself it would go on to the next control,
+    // the log's clear button, which the next Space would press.
+    // The window's focus widget, not the application's: the window need not
+    // be the active one while a run starts or ends.
+    if (!enabled && focusWidget() == button) {
+        if (other->isEnabled()) {
+            other->setFocus(Qt::OtherFocusReason);
+        } else {
+            setFocus(Qt::OtherFocusReason);
+            focusAwaits_ = other;
+        }
+    }
+    button->setEnabled(enabled);
+    if (enabled && focusAwaits_ == button) {
+        if (focusWidget() == this)
+            button->setFocus(Qt::OtherFocusReason);
+        focusAwaits_ = nullptr;
+    }
 }
 
 void TForm1::DetachRunHost()
