@@ -2,10 +2,11 @@
 
 #include "conversion/LogSink.h"
 #include "conversion/Transliteration.h"
+#include "copyrun/NameSearch.h"
 #include "copyrun/TargetName.h"
 
 FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
-                     LogSink& log, TargetWriter& target, ListedKind entryKind)
+                     LogSink& log, TargetWriter& target, ListedKind entryKind, NameSearch* names)
 {
     const std::size_t extensionStart = ExtensionStart(entryName);
     std::string extension = entryName.substr(extensionStart);
@@ -26,14 +27,9 @@ FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::i
 
     const std::size_t maxLength = maxFNameLen > 0 ? static_cast<std::size_t>(maxFNameLen) : 0;
     std::string targetPath;
-    bool found = false;
-    for (std::int32_t counter = 0; counter < CandidateCount && !found; ++counter) {
-        targetPath.assign(paths.DstPath);
-        AppendCandidate(targetPath, counter, base, maxLength);
-        targetPath += extension;
-        found = !target.NameTaken(targetPath);
-    }
-    if (!found) {
+    NameSearch fromThePlainName;
+    NameSearch& search = names ? *names : fromThePlainName;
+    if (!search.FindFree(paths.DstPath, base, extension, maxLength, target, targetPath)) {
         log.AddToLog("<error>Исходное имя файла: " + entryName);
         log.AddToLog("Не удалось подобрать имя файла назначения!</error>");
         return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt};

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "copyrun/CopyOneFile.h"
+#include "copyrun/NameSearch.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
@@ -51,7 +52,7 @@ private:
 };
 
 void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths,
-                 RunHost& host, TargetWriter& target, OwnCopies& ownCopies)
+                 RunHost& host, TargetWriter& target, OwnCopies& ownCopies, NameSearch& names)
 {
     bool handOver = true;
     if (entry.hidden || entry.temporary) {
@@ -64,7 +65,7 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
     }
     if (!handOver || ownCopies.Contains(listing, entry.name))
         return;
-    const FileResult result = DoOneFile(entry.name, paths, MaxFNameLen, host, target, entry.kind);
+    const FileResult result = DoOneFile(entry.name, paths, MaxFNameLen, host, target, entry.kind, &names);
     if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
     ownCopies.Keep(result.created);
@@ -100,11 +101,12 @@ int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target, F
     }
 
     OwnCopies ownCopies(*listing, paths, files);
-    HandleEntry(entry, *listing, paths, host, target, ownCopies);
+    NameSearch names;
+    HandleEntry(entry, *listing, paths, host, target, ownCopies, names);
     while (WorkRunning && !CopiesAbandoned()) {
         const ListingStep step = listing->Next(entry);
         if (step == ListingStep::Entry) {
-            HandleEntry(entry, *listing, paths, host, target, ownCopies);
+            HandleEntry(entry, *listing, paths, host, target, ownCopies, names);
             continue;
         }
         WorkRunning = false;

@@ -343,6 +343,53 @@ TEST_F(DirectoryPassTest, LaterPassesTakeTheNextNumbers)
     EXPECT_EQ(ProcessedCount, 2) << "each pass counts afresh";
 }
 
+// The system's file system, counting the names tested.
+class CountingFileSystem : public FaultyFileSystem {
+public:
+    bool NameTaken(const std::string& path) override
+    {
+        ++namesTested;
+        return FaultyFileSystem::NameTaken(path);
+    }
+    int namesTested = 0;
+};
+
+// Hundreds of names that all convert to "foto__.jpg", some of its numbers
+// taken before the pass: the files take the free numbers in turn, and each
+// costs a few tests, not one more than the file before it.
+TEST_F(DirectoryPassTest, ManyNamesOfOneConvertedNameTakeTheFreeNumbersInTurn)
+{
+    constexpr int Files = 300;
+    std::multiset<std::string> contents;
+    const std::string marks = " !#$%&'()+,;=@[]^`{}~";  // each converts to "_"
+    for (int i = 0; i < Files; ++i) {
+        const std::string name = "Фото" + marks.substr(i / marks.size(), 1) + marks.substr(i % marks.size(), 1);
+        WriteFile(src / (name + ".jpg"), "photo " + std::to_string(i));
+        contents.insert("photo " + std::to_string(i));
+    }
+    fs::create_directory(dst / "foto__.jpg");
+    WriteFile(dst / "2foto__.jpg", "taken");
+    WriteFile(dst / "250foto__.jpg", "taken");
+    CountingFileSystem files;
+    DiskTargetWriter target(files);
+    RunPass(target, files);
+
+    EXPECT_EQ(Unordered(LinesOfAClosedPass()), Unordered({DirectoryLine("."), DirectoryLine("..")}));
+    EXPECT_EQ(ProcessedCount, Files);
+    std::set<std::string> expectedNames{"foto__.jpg", "2foto__.jpg", "250foto__.jpg"};
+    for (int number = 1; expectedNames.size() < Files + 3u; ++number)
+        expectedNames.insert(std::to_string(number) + "foto__.jpg");
+    EXPECT_EQ(EntryNames(dst.path()), expectedNames);
+    fs::remove(dst / "foto__.jpg");
+    fs::remove(dst / "2foto__.jpg");
+    fs::remove(dst / "250foto__.jpg");
+    std::multiset<std::string> copied;
+    for (const auto& [name, content] : FileContents(dst.path()))
+        copied.insert(content);
+    EXPECT_EQ(copied, contents);
+    EXPECT_LE(files.namesTested, 3 * Files) << "a search from the plain name for each file would test ~45,000";
+}
+
 // A listing under way meets files created meanwhile; a pass into its own
 // source must not copy its copies again. Every file that was there at the
 // start is copied exactly once.
