@@ -16,7 +16,7 @@ for set in "$@"; do
     case $set in
         package) packages="$packages dpkg-dev file lintian desktop-file-utils appstream" ;;
         icons) packages="$packages librsvg2-bin" ;;
-        windows) packages="cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64" ;;
+        windows) packages="cmake ninja-build g++-mingw-w64-x86-64-posix googletest libcli11-dev wine wine64" ;;
         *) echo "install-deps.sh: unknown set $set" >&2; exit 64 ;;
     esac
 done

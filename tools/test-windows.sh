@@ -30,7 +30,7 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 (
     fresh=true
     [ -f "$WINEPREFIX/system.reg" ] && fresh=false
-    wineserver -p
+    wineserver -p || true  # one already running for this prefix serves as well
     wine wineboot
     if $fresh; then
         wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
@@ -41,5 +41,8 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wine_ready=$!
 
 cmake --build "$build"
-wait "$wine_ready"
+if ! wait "$wine_ready"; then
+    echo "test-windows.sh: Wine could not be started in $WINEPREFIX" >&2
+    exit 1
+fi
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
