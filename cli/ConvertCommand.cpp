@@ -116,10 +116,10 @@ public:
             if (n == 0)
                 break;
             filled_ += static_cast<std::size_t>(n);
-            const void* lastLf = memrchr(in_.get(), '\n', filled_);
-            if (!lastLf)
+            const std::size_t lastLf = std::string_view(in_.get(), filled_).rfind('\n');
+            if (lastLf == std::string_view::npos)
                 continue;
-            const std::size_t whole = static_cast<std::size_t>(static_cast<const char*>(lastLf) - in_.get()) + 1;
+            const std::size_t whole = lastLf + 1;
             if (!Convert(whole))
                 return false;
             filled_ -= whole;

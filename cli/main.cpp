@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/CommandLineArguments.h"
 #include "cli/ConvertCommand.h"
 #include "cli/CopyCommand.h"
 #include "cli/StandardStreams.h"
@@ -43,5 +44,5 @@ int main(int argc, char** argv)
 {
     GuardStandardStreams();
     LetFileSizeLimitFailWrites();
-    return FinishStreams(Dispatch(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc))));
+    return FinishStreams(Dispatch(ParseCommandLine(CommandLineArguments(argc, argv))));
 }

@@ -1,16 +1,10 @@
 #include "support/TempDir.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdlib>
 #include <fstream>
-#include <functional>
+#include <random>
+#include <span>
 #include <sstream>
 #include <stdexcept>
-#include <string_view>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,10 +12,24 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir()
 {
-    std::string pattern = (fs::temp_directory_path() / "kalvorin-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    // Creating a directory is exclusive: a name another test or program
+    // holds is never shared, only tried again with other letters.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char letters[7];
+        for (char& c : std::span(letters, 6))
+            c = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+        letters[6] = '\0';
+        const fs::path candidate = base / (std::string("kalvorin-test-") + letters);
+        if (fs::create_directory(candidate)) {
+            fs::permissions(candidate, fs::perms::owner_all);  // for its owner only
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("no fresh temporary directory could be created");
 }
 
 TempDir::~TempDir()
@@ -54,75 +62,4 @@ std::string ReadFile(const fs::path& file)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-namespace {
-
-// Files up to this size are kept whole in a snapshot; larger ones by a
-// digest, so that a snapshot of a tree with big files stays small.
-constexpr std::uintmax_t WholeContentLimit = 1 << 20;
-
-// Read straight from the file: a snapshot of a large tree reads every file
-// in it, so each read costs no more than it must.
-std::string ContentOrDigest(const fs::path& file, off_t size)
-{
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        ADD_FAILURE() << "cannot read " << file;
-        return {};
-    }
-    const bool whole = static_cast<std::uintmax_t>(size) <= WholeContentLimit;
-    std::string content;
-    std::uint64_t digest = 0;
-    std::uintmax_t total = 0;
-    char chunk[1 << 16];
-    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ADD_FAILURE() << "cannot read " << file;
-            break;
-        }
-        const std::string_view piece(chunk, static_cast<std::size_t>(n));
-        if (whole)
-            content.append(piece);
-        else
-            digest = digest * 0x100000001b3u ^ std::hash<std::string_view>{}(piece);
-        total += piece.size();
-    }
-    close(fd);
-    if (whole)
-        return content;
-    return "<" + std::to_string(total) + " bytes, digest " + std::to_string(digest) + ">";
-}
-
-}  // namespace
-
-std::map<std::string, EntrySnapshot> SnapshotTree(const fs::path& root)
-{
-    std::map<std::string, EntrySnapshot> tree;
-    // Every entry's path begins with the root and a separator.
-    const std::size_t rootLength = (root / "").native().size();
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
-        EntrySnapshot s;
-        struct stat st {};
-        lstat(e.path().c_str(), &st);
-        s.mode = st.st_mode;
-        if (S_ISLNK(st.st_mode)) {
-            s.kind = "link";
-            s.content = fs::read_symlink(e.path()).string();
-        } else if (S_ISDIR(st.st_mode)) {
-            s.kind = "dir";
-        } else if (S_ISREG(st.st_mode)) {
-            s.kind = "file";
-            if (st.st_mode & S_IRUSR)
-                s.content = ContentOrDigest(e.path(), st.st_size);
-        } else if (S_ISFIFO(st.st_mode)) {
-            s.kind = "fifo";
-        } else {
-            s.kind = "other";
-        }
-        tree[e.path().native().substr(rootLength)] = s;
-    }
-    return tree;
 }

@@ -1,0 +1,134 @@
+#include "copyrun/win32/CopyThroughHiddenName.h"
+
+#include <memory>
+#include <windows.h>
+
+#include "copyrun/win32/FileHandle.h"
+#include "copyrun/win32/FileIdentity.h"
+#include "copyrun/win32/LongPath.h"
+#include "copyrun/win32/SystemError.h"
+
+namespace {
+
+// Large enough that a big file costs few calls, small enough that an
+// abandoned copy stops soon.
+constexpr DWORD PieceSize = 1 << 20;
+
+// The directory part of a long path, its last "\" included.
+std::wstring DirectoryPart(const std::wstring& path)
+{
+    const std::size_t separator = path.find_last_of(L'\\');
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+// A new hidden file of a name no one holds in `directory`, open for writing
+// and shared with no one while it is written; its name goes to `name`.
+FileHandle CreateHiddenFile(const std::wstring& directory, std::wstring& name, std::error_code& error)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::wstring prefix = directory + L"~kalvorin-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + std::to_wstring(counter++) + L".tmp";
+        FileHandle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (file.valid())
+            return file;
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+            error = SystemError(code);
+            return {};
+        }
+    }
+    error = SystemError(ERROR_FILE_EXISTS);
+    return {};
+}
+
+std::error_code CopyContent(HANDLE in, HANDLE out, const std::atomic<bool>& abandon)
+{
+    const auto buffer = std::make_unique_for_overwrite<char[]>(PieceSize);
+    for (;;) {
+        if (abandon.load(std::memory_order_relaxed))
+            return std::make_error_code(std::errc::operation_canceled);
+        DWORD got = 0;
+        if (!ReadFile(in, buffer.get(), PieceSize, &got, nullptr))
+            return LastSystemError();
+        if (got == 0)
+            return {};
+        for (DWORD done = 0; done < got;) {
+            DWORD wrote = 0;
+            if (!WriteFile(out, buffer.get() + done, got - done, &wrote, nullptr))
+                return LastSystemError();
+            if (wrote == 0)
+                return SystemError(ERROR_WRITE_FAULT);
+            done += wrote;
+        }
+    }
+}
+
+// Gives the written file the source's last-write time and read-only mark,
+// and takes its hidden mark away, so that it shows as an ordinary file once
+// it has its name.
+std::error_code TakeSourceTimeAndMarks(HANDLE out, const BY_HANDLE_FILE_INFORMATION& source)
+{
+    FILE_BASIC_INFO basic{};
+    basic.LastWriteTime.LowPart = source.ftLastWriteTime.dwLowDateTime;
+    basic.LastWriteTime.HighPart = static_cast<LONG>(source.ftLastWriteTime.dwHighDateTime);
+    basic.FileAttributes = FILE_ATTRIBUTE_ARCHIVE | (source.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+    if (!SetFileInformationByHandle(out, FileBasicInfo, &basic, sizeof basic))
+        return LastSystemError();
+    return {};
+}
+
+// Writes the content of `in` under a hidden name in the target's directory
+// and gives it the target's name; on failure the hidden file is removed.
+std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const std::wstring& target,
+                               const std::atomic<bool>& abandon, std::optional<FileId>& created)
+{
+    std::wstring hiddenName;
+    std::error_code error;
+    FileHandle out = CreateHiddenFile(DirectoryPart(target), hiddenName, error);
+    if (!out.valid())
+        return error;
+    error = CopyContent(in, out.get(), abandon);
+    if (!error)
+        error = TakeSourceTimeAndMarks(out.get(), source);
+    std::optional<FileId> id = IdentityOfHandle(out.get());
+    if (!error && !out.Close())
+        error = LastSystemError();
+    if (!error && abandon.load(std::memory_order_relaxed))
+        error = std::make_error_code(std::errc::operation_canceled);
+    // No MOVEFILE_REPLACE_EXISTING: a name taken meanwhile, by anything,
+    // fails the rename instead of being replaced.
+    if (!error && !MoveFileExW(hiddenName.c_str(), target.c_str(), 0))
+        error = LastSystemError();
+    if (error) {
+        out.Close();
+        SetFileAttributesW(hiddenName.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only mark would keep it
+        DeleteFileW(hiddenName.c_str());
+        return error;
+    }
+    created = id;
+    return {};
+}
+
+}  // namespace
+
+std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::string& targetPath,
+                                      const std::atomic<bool>& abandon, std::optional<FileId>& created)
+{
+    created.reset();
+    // Others may read the source meanwhile, never write it: the copy is of
+    // one state of the file.
+    FileHandle in(CreateFileW(LongPath(sourcePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!in.valid())
+        return LastSystemError();
+    if (GetFileType(in.get()) != FILE_TYPE_DISK)
+        return SystemError(ERROR_BAD_FILE_TYPE);
+    BY_HANDLE_FILE_INFORMATION source;
+    if (!GetFileInformationByHandle(in.get(), &source))
+        return LastSystemError();
+    if (source.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return SystemError(ERROR_ACCESS_DENIED);
+    return CopyOpenSource(in.get(), source, LongPath(targetPath), abandon, created);
+}

@@ -1,0 +1,93 @@
+// kalvorin-cli.exe at the Windows boundary: arguments arrive as UTF-16 and
+// must reach the conversion whole; output to a pipe is UTF-8 bytes.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/CliProcess.h"
+#include "conversion/Transliteration.h"
+#include "support/DirectoryContents.h"
+#include "support/PassLines.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+TEST(CliOnWindows, ArgumentsArriveWholeWhateverTheyHold)
+{
+    struct Case {
+        const char* what;
+        std::string arg, converted;
+    };
+    const Case cases[] = {
+        {"Cyrillic, not the ANSI code page's \"????\"", "Фото Ёлки.JPG", "foto_jolki_jpg"},
+        {"beyond the Basic Multilingual Plane", "a\xf0\x9f\x98\x80z", "a_z"},
+        {"a quote inside", "say \"hi\"", "say__hi_"},
+        {"backslashes before a quote", "a\\\\\"b", "a___b"},
+        {"a trailing backslash", "dir\\", "dir_"},
+    };
+    std::vector<std::string> args{"convert"};
+    std::string expected;
+    for (const Case& c : cases) {
+        args.push_back(c.arg);
+        expected += c.converted + "\n";
+    }
+    const ProcessResult r = RunCli(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CliOnWindows, PipedTextIsConvertedAndWrittenAsUtf8Bytes)
+{
+    const ProcessResult r = RunCli({"convert"}, "Щука.TXT\r\nЁж\r\n\r\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "shchuka_txt\njozh\n\n");
+    // The Russian error line reaches a pipe as UTF-8, byte for byte.
+    EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
+}
+
+TEST(CliOnWindows, VersionAndUsage)
+{
+    const ProcessResult version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "kalvorin-cli " KALVORIN_VERSION "\n");
+
+    const ProcessResult unknown = RunCli({"Фото"});
+    EXPECT_EQ(unknown.status, 64);
+    EXPECT_NE(unknown.err.find("Фото"), std::string::npos) << unknown.err;
+}
+
+TEST(CliOnWindows, CopiesFromAndIntoDirectoriesOfCyrillicNames)
+{
+    TempDir root;
+    const fs::path source = root.path() / fs::path(u8"Исходные");
+    const fs::path target = root.path() / fs::path(u8"Готовые");
+    fs::create_directory(source);
+    WriteFile(source / fs::path(u8"Фото Ёлки.JPG"), "photo");
+
+    const ProcessResult dry = RunCli({"copy", "--dry-run", "--create-target", Utf8(source), Utf8(target)});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_FALSE(fs::exists(target)) << "a dry run writes nothing";
+
+    const ProcessResult r = RunCli({"copy", "--create-target", Utf8(source), Utf8(target)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(FileContents(target), (std::map<std::string, std::string>{{"foto_jolki.jpg", "photo"}}));
+    const std::vector<std::string> lines = OutputLines(r.out);
+    const std::vector<std::string> header = RunHeader(Utf8(source) + "\\", Utf8(target) + "\\");
+    ASSERT_GE(lines.size(), header.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
+    EXPECT_EQ(lines.back(), ClosingLine);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Whole runs on Windows' own file services, as the start button starts
+// them: the run's paths, its log and the files it leaves.
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "copyrun/RunStart.h"
+#include "copyrun/RunState.h"
+#include "support/PassLines.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+fs::path PathOf(const std::string& utf8)
+{
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// Each file of `dir` by its UTF-8 name, with its bytes.
+std::map<std::string, std::string> Files(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        files[Utf8(e.path().filename())] = e.is_regular_file() ? ReadFile(e.path()) : "<not a file>";
+    return files;
+}
+
+class RunOnWindowsTest : public testing::Test {
+protected:
+    void Put(const std::string& name, const std::string& bytes) { WriteFile(src.path() / PathOf(name), bytes); }
+
+    // Starts a run as the start button does and runs its pass at once.
+    void Run(const std::string& source, const std::string& target)
+    {
+        RunStartOptions options;
+        options.launch = [](std::function<void()> pass) {
+            pass();
+            return true;
+        };
+        ASSERT_TRUE(StartBtnClick({"50", source, target}, paths, host, options));
+    }
+
+    std::vector<std::string> Lines() const { return host->lines(); }
+
+    TempDir src;
+    TempDir dst;
+    RunPaths paths;
+    std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
+};
+
+TEST_F(RunOnWindowsTest, CopiesUnderWebSafeNamesWithWindowsOwnMarks)
+{
+    Put("Фото 1.JPG", "one");
+    Put("Фото_1.jpg", "two");    // converts to the same name
+    Put(".profile.txt", "dot");  // a leading dot hides nothing on Windows
+    Put("Скрытый.txt", "hidden");
+    ASSERT_TRUE(SetFileAttributesW((src.path() / PathOf("Скрытый.txt")).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    fs::create_directory(src.path() / PathOf("Папка"));
+    const std::map<std::string, std::string> sourceBefore = Files(src.path());
+
+    Run(Utf8(src.path()), Utf8(dst.path()));
+
+    // The run's directories end in a backslash, as Windows shows them.
+    EXPECT_EQ(paths.SrcPath, Utf8(src.path()) + "\\");
+    EXPECT_EQ(paths.DstPath, Utf8(dst.path()) + "\\");
+    const std::vector<std::string> lines = Lines();
+    const std::vector<std::string> header = RunHeader(paths.SrcPath, paths.DstPath);
+    ASSERT_GE(lines.size(), header.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
+    EXPECT_EQ(lines.back(), ClosingLine);
+    for (const std::string& expected : {HiddenLine("Скрытый.txt"), DirectoryLine("Папка"), DirectoryLine(".")})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), HiddenLine(".profile.txt")), 0);
+
+    // Which of the two clashing files came first is the listing's order.
+    const std::map<std::string, std::string> copied = Files(dst.path());
+    ASSERT_EQ(copied.size(), 3u) << "no hidden work file is left behind";
+    EXPECT_EQ(copied.at("_profile.txt"), "dot");
+    std::vector<std::string> clashing{copied.at("foto_1.jpg"), copied.at("1foto_1.jpg")};
+    std::sort(clashing.begin(), clashing.end());
+    EXPECT_EQ(clashing, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(ProcessedCount, 3);
+    EXPECT_EQ(Files(src.path()), sourceBefore);
+}
+
+TEST_F(RunOnWindowsTest, RunIntoItsOwnSourceCopiesEachOriginalOnce)
+{
+    // The same directory, named once without and once with its backslash.
+    // (Wine lists a directory as it was when the listing began, so the
+    // guard against meeting the run's own copies is shown by the listing's
+    // identities in the file system tests, not here.)
+    for (int i = 0; i < 40; ++i)
+        Put("Файл " + std::to_string(i) + ".txt", std::to_string(i));
+
+    Run(Utf8(src.path()), Utf8(src.path()) + "\\");
+
+    const std::map<std::string, std::string> after = Files(src.path());
+    EXPECT_EQ(after.size(), 80u);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(after.at("fajl_" + std::to_string(i) + ".txt"), std::to_string(i)) << i;
+    EXPECT_EQ(ProcessedCount, 40);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#include "support/ChildProcess.h"
+
+std::vector<std::string> OutputLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t lf; (lf = text.find('\n', start)) != std::string::npos; start = lf + 1)
+        lines.push_back(text.substr(start, lf - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
