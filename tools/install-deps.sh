@@ -1,12 +1,23 @@
 #!/bin/sh
 # Installs, from Debian's packages, whatever building and testing Kalvorin
 # needs and this machine lacks. Runs apt-get as root, or through sudo.
+# Named sets add what one further task needs:
+#   sh tools/install-deps.sh [package] [icons]
+# package: building, checking and installing the .deb; icons: rendering the
+# icon's PNG sizes.
 set -eu
 
 # exfat-fuse and exfatprogs: an exFAT target through FUSE for the copy's
 # fault tests (they mount one where the machine lets root do it).
 packages="cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10n \
 libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core exfat-fuse exfatprogs"
+for set in "$@"; do
+    case $set in
+        package) packages="$packages dpkg-dev file lintian desktop-file-utils appstream" ;;
+        icons) packages="$packages librsvg2-bin" ;;
+        *) echo "install-deps.sh: unknown set $set" >&2; exit 64 ;;
+    esac
+done
 
 missing=""
 for p in $packages; do

@@ -17,8 +17,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/t
 # The tests in which a pass runs on a worker thread, or the window meets one:
 # their programs, and the test names ctest knows them by.
 threaded_programs="copyrun_directory_pass_test copyrun_run_start_test window_copy_run_test \
-window_run_host_test log_pane_test"
-threaded_tests='DirectoryPass|RunStart|window_copy_run|window_run_host|log_pane'
+window_run_host_test log_pane_test keyboard_and_screen_reader_test"
+threaded_tests='DirectoryPass|RunStart|window_copy_run|window_run_host|log_pane|keyboard_and_screen_reader'
 
 # run KIND SANITIZERS [PROGRAM...]: builds (the named programs, or all) and
 # runs their tests.

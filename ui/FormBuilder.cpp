@@ -1,5 +1,6 @@
 #include "ui/FormBuilder.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -93,6 +94,15 @@ Control* MakePlaced(const ComponentDescription& component, QWidget* parent)
     return control;
 }
 
+// Enter presses a focused button, as Space does; in a window that is no
+// dialog that makes no button the default one.
+QPushButton* MakeButton(const ComponentDescription& component, QWidget* parent)
+{
+    auto* button = MakePlaced<QPushButton>(component, parent);
+    button->setAutoDefault(true);
+    return button;
+}
+
 QWidget* MakeControl(const ComponentDescription& component, QWidget* parent)
 {
     switch (component.kind) {
@@ -106,7 +116,7 @@ QWidget* MakeControl(const ComponentDescription& component, QWidget* parent)
         return MakeGroupBox(component, parent);
     case ComponentKind::Button:
     case ComponentKind::BitButton:
-        return MakePlaced<QPushButton>(component, parent);
+        return MakeButton(component, parent);
     case ComponentKind::Timer:
         break;
     }
@@ -139,6 +149,15 @@ void BuildComponent(QWidget& window, const ComponentDescription& component)
         control->setVisible(false);
 }
 
+// Centred on the screen, but never with the title bar above the top of the
+// screen or the window's left edge off its left, where a window larger than
+// the screen (a high scale factor on a small one) would go.
+QPoint PlaceOnScreen(const QSize& window, const QRect& available)
+{
+    const QPoint centred = available.center() - QRect(QPoint(), window).center();
+    return {std::max(centred.x(), available.left()), std::max(centred.y(), available.top())};
+}
+
 }  // namespace
 
 void BuildForm(QWidget& window, const FormDescription& form)
@@ -166,7 +185,7 @@ void BuildForm(QWidget& window, const FormDescription& form)
 
     if (frame.desktopCenter)
         if (const QScreen* desktop = QGuiApplication::primaryScreen())
-            window.move(desktop->geometry().center() - window.rect().center());
+            window.move(PlaceOnScreen(window.size(), desktop->availableGeometry()));
 }
 
 void SetFocusOrder(QWidget& window, const FormDescription& form)

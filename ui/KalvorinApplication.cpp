@@ -16,7 +16,7 @@ KalvorinApplication::KalvorinApplication(int& argc, char** argv)
     setApplicationName(QStringLiteral("Kalvorin"));
     setApplicationVersion(QStringLiteral(KALVORIN_VERSION));
     setProperty(ApplicationDescriptionProperty, QString::fromUtf8(ApplicationDescription));
-    setDesktopFileName(QStringLiteral("kalvorin"));
+    setDesktopFileName(QStringLiteral("io.github.kalvorin.Kalvorin"));
     setWindowIcon(QIcon(QPixmap(kalvorin_xpm)));
 
     // The buttons of a message box ("Да", "Нет") speak the desktop's

@@ -22,6 +22,7 @@
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/DirectoryBox.h"
 #include "ui/FormBuilder.h"
 #include "ui/WindowRunHost.h"
 
@@ -37,6 +38,15 @@ Component* FormComponent(const QWidget& window, const char* name)
     if (!component)
         throw std::logic_error(std::string("the form has no component ") + name + " of the field's class");
     return component;
+}
+
+// What a screen reader says for a control; a label names the box it
+// stands beside.
+void Describe(QWidget* control, const char* name, QLabel* label = nullptr)
+{
+    control->setAccessibleName(QString::fromUtf8(name));
+    if (label)
+        label->setBuddy(control);
 }
 
 using HandlerMember = void (TForm1::*)();
@@ -104,6 +114,20 @@ TForm1::TForm1()
             throw std::logic_error("no event to bind on " + std::string(component.name));
     }
     SetFocusOrder(*this, form);
+
+    MakeDirectoryBox(SrcDir);
+    MakeDirectoryBox(DstDir);
+    Describe(SrcDir, "Откуда (каталог)", Label1);
+    Describe(DstDir, "Куда (каталог)", Label2);
+    Describe(MaxFNameEdit, "Максимальная длина имён файлов-результатов", Label4);
+    Label5->setBuddy(MaxFNameEdit);
+    Describe(Log, "Лог", Label3);
+    Describe(TestFilename, "Имя для теста преобразователя");
+    Describe(Button1, "Преобразовать");
+    Describe(StartBtn, "Вперёд, начать копирование");
+    Describe(Button2, "Стоп, остановить копирование");
+    Describe(Button3, "Очистить лог");
+    Describe(Button4, "Копировать лог");
 
     // The log is a record of what happened: Ctrl+Z must not take lines of a
     // run away, and a long run must not pile up undo steps.
@@ -188,6 +212,31 @@ std::string TForm1::WithTrailingBackslash(std::string path)
 int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)
 {
     return ApplicationMessageBox(text, caption, flags);
+}
+
+void TForm1::SetRunButtonEnabled(QPushButton* button, bool enabled)
+{
+    QPushButton* const other = button == StartBtn ? Button2 : StartBtn;
+    // A run switches the two buttons one after the other. The focus on the
+    // one going off moves to the other, and waits in the window while that
+    // one is still off: left to itself it would go on to the next control,
+    // the log's clear button, which the next Space would press.
+    // The window's focus widget, not the application's: the window need not
+    // be the active one while a run starts or ends.
+    if (!enabled && focusWidget() == button) {
+        if (other->isEnabled()) {
+            other->setFocus(Qt::OtherFocusReason);
+        } else {
+            setFocus(Qt::OtherFocusReason);
+            focusAwaits_ = other;
+        }
+    }
+    button->setEnabled(enabled);
+    if (enabled && focusAwaits_ == button) {
+        if (focusWidget() == this)
+            button->setFocus(Qt::OtherFocusReason);
+        focusAwaits_ = nullptr;
+    }
 }
 
 void TForm1::DetachRunHost()

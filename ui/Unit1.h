@@ -90,9 +90,13 @@ private:
 
     // The append itself, on the window's thread.
     void AppendLogLine(const QString& line);
+    // Turns StartBtn or Button2 on or off, keeping the focus on the two.
+    void SetRunButtonEnabled(QPushButton* button, bool enabled);
 
     // What the core sees of the window.
     std::shared_ptr<WindowRunHost> runHost_;
+    // The run button that takes the focus once it is enabled, if any.
+    QPushButton* focusAwaits_ = nullptr;
 };
 
 // The one main window; null until it is being built and once it is gone.

@@ -60,7 +60,7 @@ void WindowRunHost::AddToLog(std::string line)
 void WindowRunHost::SetButtonEnabled(RunButton button, bool enabled)
 {
     auto change = [button, enabled](TForm1& window) {
-        (button == RunButton::Start ? window.StartBtn : window.Button2)->setEnabled(enabled);
+        window.SetRunButtonEnabled(button == RunButton::Start ? window.StartBtn : window.Button2, enabled);
     };
     if (!OnWindowThread()) {
         Queue(change);

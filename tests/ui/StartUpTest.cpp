@@ -34,7 +34,7 @@ private slots:
         QCOMPARE(QApplication::applicationVersion(), QStringLiteral("0.1.0.22"));
         QCOMPARE(qApp->property(ApplicationDescriptionProperty).toString(),
                  QStringLiteral("Преобразователь имён файлов в приемлемые для WWW"));
-        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("kalvorin"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.kalvorin.Kalvorin"));
     }
 
     void iconOf16By16PixelsIn16Colours()

@@ -1,0 +1,14 @@
+# fish completion for kalvorin-cli
+set -l commands convert copy
+
+complete -c kalvorin-cli -f
+complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -a convert -d 'Print the web-safe form of each name'
+complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -a copy -d 'Copy the files of a folder under web-safe names'
+complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -l version -d 'Show the version'
+complete -c kalvorin-cli -s h -l help -d 'Show the help'
+
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from $commands" -s l -l max-length -x -d 'Longest base name, the number in front included'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from convert" -l file-names -d 'Convert as copy names a file'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -l create-target -d 'Create the target when it does not exist'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s n -l dry-run -d 'Write nothing; show the names'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -a '(__fish_complete_directories)'

@@ -1,0 +1,204 @@
+// The source and target boxes take paths as file tools do: a folder or a
+// file dragged from a file manager, and completion of existing folders
+// while a path is typed. On real temporary folders with Cyrillic names.
+
+#include <memory>
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "support/Typing.h"
+#include "support/WindowTestCase.h"
+#include "ui/DirectoryBox.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+// Drags `data` over `box` and drops it there, as a file manager does; true
+// when the box took the drop.
+bool DragAndDrop(QLineEdit* box, const QMimeData& data)
+{
+    const QPoint middle = box->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(middle, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &move);
+    QDropEvent drop(middle, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &drop);
+    return drop.isAccepted();
+}
+
+}  // namespace
+
+class DirectoryBoxTest : public WindowTestCase {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        temp = std::make_unique<QTemporaryDir>();
+        QVERIFY(temp->isValid());
+        root = QDir(temp->path()).canonicalPath();
+        QVERIFY(QDir().mkpath(root + "/Фото с дачи"));
+        QVERIFY(QDir().mkpath(root + "/Фонд"));
+        QFile file(root + "/Фото с дачи/Снимок 1.jpg");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QFile beside(root + "/Фотоальбом.txt");
+        QVERIFY(beside.open(QIODevice::WriteOnly));
+        WindowTestCase::init();
+    }
+
+    void cleanup()
+    {
+        WindowTestCase::cleanup();
+        temp.reset();
+    }
+
+    // What a drop carries, and the folder it gives; "@" stands for the
+    // temporary folder.
+    void folderOf_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("path of a folder") << "@/Фото с дачи" << "@/Фото с дачи";
+        QTest::newRow("path of a folder with a slash") << "@/Фото с дачи/" << "@/Фото с дачи";
+        QTest::newRow("path of a file gives its folder") << "@/Фото с дачи/Снимок 1.jpg" << "@/Фото с дачи";
+        QTest::newRow("file URL, percent-escaped Cyrillic")
+            << "file://@/%D0%A4%D0%BE%D1%82%D0%BE%20%D1%81%20%D0%B4%D0%B0%D1%87%D0%B8" << "@/Фото с дачи";
+        QTest::newRow("file URL of a file") << "file://@/%D0%A4%D0%BE%D1%82%D0%BE%20%D1%81%20%D0%B4%D0%B0%D1%87%D0%B8/"
+                                               "%D0%A1%D0%BD%D0%B8%D0%BC%D0%BE%D0%BA%201.jpg"
+                                            << "@/Фото с дачи";
+        QTest::newRow("missing folder stays as named") << "@/Нет такого" << "@/Нет такого";
+        QTest::newRow("web address is no local folder") << "https://example.org/Фото" << "";
+        QTest::newRow("file URL of another host") << "file://server/share/Фото" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void folderOf()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, folder);
+        // In a URL the temporary folder's own path is percent-escaped too.
+        given.replace(QStringLiteral("file://@"),
+                      "file://" + QString::fromLatin1(QUrl::toPercentEncoding(root, "/")));
+        given.replace(QLatin1Char('@'), root);
+        QCOMPARE(FolderOf(given), folder.replace(QLatin1Char('@'), root));
+    }
+
+    // A folder or a file dragged from a file manager fills the box it is
+    // dropped on with the folder's local path, replacing what was there,
+    // as one edit that Ctrl+Z takes back.
+    void droppedFolderOrFileFillsTheBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("folder on SrcDir") << "SrcDir" << "/Фото с дачи" << "/Фото с дачи";
+        QTest::newRow("folder on DstDir") << "DstDir" << "/Фонд" << "/Фонд";
+        QTest::newRow("file on SrcDir gives its folder") << "SrcDir" << "/Фото с дачи/Снимок 1.jpg" << "/Фото с дачи";
+        QTest::newRow("file on DstDir gives its folder") << "DstDir" << "/Фотоальбом.txt" << "";
+    }
+
+    void droppedFolderOrFileFillsTheBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, dropped);
+        QFETCH(QString, folder);
+        auto* edit = window->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("/было"));
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(root + dropped)});
+        QVERIFY(DragAndDrop(edit, data));
+        QCOMPARE(edit->text(), root + folder);
+
+        edit->undo();
+        QCOMPARE(edit->text(), QStringLiteral("/было"));
+    }
+
+    // Some programs send a file URL as text only; the box decodes it, as
+    // it never did and then refused the run for a source that "does not
+    // exist".
+    void fileUrlDroppedAsTextIsDecoded()
+    {
+        QMimeData data;
+        data.setText(QUrl::fromLocalFile(root + "/Фото с дачи").toString(QUrl::FullyEncoded) + "\r\n");
+        QVERIFY(DragAndDrop(window->SrcDir, data));
+        QCOMPARE(window->SrcDir->text(), root + "/Фото с дачи");
+    }
+
+    // Anything that is no local path is no folder: a web address is refused,
+    // and plain text is dropped into the text as the box always took it.
+    void otherDropsKeepTheirOldMeaning()
+    {
+        window->DstDir->setText(QStringLiteral("/было"));
+        QMimeData web;
+        web.setUrls({QUrl(QStringLiteral("https://example.org/Фото"))});
+        QVERIFY(!DragAndDrop(window->DstDir, web));
+        QCOMPARE(window->DstDir->text(), QStringLiteral("/было"));
+
+        window->DstDir->clear();
+        QMimeData text;
+        text.setText(QStringLiteral("Фото"));
+        QVERIFY(DragAndDrop(window->DstDir, text));
+        QCOMPARE(window->DstDir->text(), QStringLiteral("Фото"));
+    }
+
+    // Typing offers the existing folders that complete the text, and no
+    // file; choosing one fills the box with its path.
+    void typingOffersFoldersOnly_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("SrcDir") << "SrcDir";
+        QTest::newRow("DstDir") << "DstDir";
+    }
+
+    void typingOffersFoldersOnly()
+    {
+        QFETCH(QString, box);
+        auto* edit = window->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        edit->setFocus();
+        TypeText(edit, root + "/Фо");
+
+        QCompleter* completer = edit->completer();
+        QVERIFY(completer);
+        QTRY_VERIFY2_WITH_TIMEOUT(completer->popup()->isVisible() && completer->completionCount() == 2,
+                                  qPrintable(QString("popup %1, %2 offered, prefix %3")
+                                                 .arg(completer->popup()->isVisible())
+                                                 .arg(completer->completionCount())
+                                                 .arg(completer->completionPrefix())),
+                                  10000);
+        QStringList offered;
+        for (int row = 0; row < completer->completionCount(); ++row) {
+            completer->setCurrentRow(row);
+            offered << completer->currentCompletion();
+        }
+        offered.sort();
+        QCOMPARE(offered, (QStringList{root + "/Фонд", root + "/Фото с дачи"}));
+
+        TypeText(edit, QStringLiteral("т"));
+        QTRY_COMPARE_WITH_TIMEOUT(completer->completionCount(), 1, 10000);
+        QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        QCOMPARE(edit->text(), root + "/Фото с дачи");
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> temp;
+    QString root;
+};
+
+QTEST_MAIN(DirectoryBoxTest)
+#include "DirectoryBoxTest.moc"
