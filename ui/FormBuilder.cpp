@@ -147,6 +147,20 @@ void BuildComponent(QWidget& window, const ComponentDescription& component)
         control->setEnabled(false);
     if (!component.visible)
         control->setVisible(false);
+    if (!component.accessibleName.empty())
+        control->setAccessibleName(Text(component.accessibleName));
+}
+
+// A label names its control once both are built, whichever comes first.
+void SetBuddies(QWidget& window, const FormDescription& form)
+{
+    for (const ComponentDescription& component : form.components)
+        if (!component.labelFor.empty()) {
+            auto* label = qobject_cast<QLabel*>(FindWidget(window, component.name));
+            if (!label)
+                throw std::logic_error("only a label names a control: " + std::string(component.name));
+            label->setBuddy(FindWidget(window, component.labelFor));
+        }
 }
 
 // Centred on the screen, but never with the title bar above the top of the
@@ -166,8 +180,8 @@ void BuildForm(QWidget& window, const FormDescription& form)
     window.setWindowTitle(Text(frame.caption));
     // A fixed frame with the system menu and close, and the title bar's
     // other buttons as the form has them.
-    Qt::WindowFlags flags =
-        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
     if (frame.minimizeButton)
         flags |= Qt::WindowMinimizeButtonHint;
     if (frame.maximizeButton)
@@ -182,6 +196,7 @@ void BuildForm(QWidget& window, const FormDescription& form)
     // and bottom edges never move.
     for (const ComponentDescription& component : form.components)
         BuildComponent(window, component);
+    SetBuddies(window, form);
 
     if (frame.desktopCenter)
         if (const QScreen* desktop = QGuiApplication::primaryScreen())

@@ -40,15 +40,6 @@ Component* FormComponent(const QWidget& window, const char* name)
     return component;
 }
 
-// What a screen reader says for a control; a label names the box it
-// stands beside.
-void Describe(QWidget* control, const char* name, QLabel* label = nullptr)
-{
-    control->setAccessibleName(QString::fromUtf8(name));
-    if (label)
-        label->setBuddy(control);
-}
-
 using HandlerMember = void (TForm1::*)();
 
 HandlerMember MemberOf(Handler handler)
@@ -117,17 +108,6 @@ TForm1::TForm1()
 
     MakeDirectoryBox(SrcDir);
     MakeDirectoryBox(DstDir);
-    Describe(SrcDir, "Откуда (каталог)", Label1);
-    Describe(DstDir, "Куда (каталог)", Label2);
-    Describe(MaxFNameEdit, "Максимальная длина имён файлов-результатов", Label4);
-    Label5->setBuddy(MaxFNameEdit);
-    Describe(Log, "Лог", Label3);
-    Describe(TestFilename, "Имя для теста преобразователя");
-    Describe(Button1, "Преобразовать");
-    Describe(StartBtn, "Вперёд, начать копирование");
-    Describe(Button2, "Стоп, остановить копирование");
-    Describe(Button3, "Очистить лог");
-    Describe(Button4, "Копировать лог");
 
     // The log is a record of what happened: Ctrl+Z must not take lines of a
     // run away, and a long run must not pile up undo steps.

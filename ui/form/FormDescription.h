@@ -75,6 +75,11 @@ struct ComponentDescription {
     bool verticalScrollBar = false;
     // A timer's period in milliseconds.
     int intervalMs = 0;
+    // What a screen reader says for the control; empty: its caption.
+    std::string_view accessibleName{};
+    // For a label: the control it names, which its mnemonic and a screen
+    // reader take it to stand for.
+    std::string_view labelFor{};
 };
 
 struct WindowDescription {

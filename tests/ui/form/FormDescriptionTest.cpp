@@ -26,31 +26,39 @@ struct Expected {
     int tabOrder;
     bool enabled;
     Handler handler;
+    // What a screen reader says, and the control a label names.
+    std::string_view accessibleName;
+    std::string_view labelFor;
 };
 
 using enum ComponentKind;
 
 // The form's components in the form's order, as the window must show them.
 const Expected Form[] = {
-    {"Label1", Label, "", {8, 8, 88, 13}, "Откуда (каталог):", {}, NoTabStop, true, Handler::None},
-    {"Label2", Label, "", {8, 40, 76, 13}, "Куда (каталог):", {}, NoTabStop, true, Handler::None},
-    {"ResultLabel", Label, "", {216, 120, 113, 13}, "Результаты см. здесь", {}, NoTabStop, true, Handler::None},
-    {"Label3", Label, "", {40, 240, 22, 13}, "Лог:", {}, NoTabStop, true, Handler::None},
+    {"Label1", Label, "", {8, 8, 88, 13}, "Откуда (каталог):", {}, NoTabStop, true, Handler::None, "", "SrcDir"},
+    {"Label2", Label, "", {8, 40, 76, 13}, "Куда (каталог):", {}, NoTabStop, true, Handler::None, "", "DstDir"},
+    {"ResultLabel", Label, "", {216, 120, 113, 13}, "Результаты см. здесь", {}, NoTabStop, true, Handler::None, "", ""},
+    {"Label3", Label, "", {40, 240, 22, 13}, "Лог:", {}, NoTabStop, true, Handler::None, "", "Log"},
     {"Label4", Label, "", {8, 72, 385, 13}, "Максимальная длина имён файлов-результатов (не учитывая расширение):", {},
-     NoTabStop, true, Handler::None},
-    {"Label5", Label, "", {80, 96, 50, 13}, "символов", {}, NoTabStop, true, Handler::None},
-    {"Log", Memo, "", {96, 232, 585, 161}, "", {}, 0, true, Handler::None},
-    {"GroupBox1", GroupBox, "", {8, 400, 673, 49}, "Тесты преобразователя", {}, 1, true, Handler::None},
-    {"TestFilename", Edit, "GroupBox1", {8, 16, 185, 21}, "", {}, 0, true, Handler::None},
-    {"Button1", Button, "GroupBox1", {200, 16, 73, 25}, "Преобр.", {}, 1, true, Handler::Button1Click},
-    {"SrcDir", Edit, "", {104, 8, 561, 24}, "", PathFont, 2, true, Handler::None},
-    {"DstDir", Edit, "", {104, 40, 561, 24}, "", PathFont, 3, true, Handler::None},
-    {"StartBtn", BitButton, "", {8, 120, 97, 57}, "Вперёд! >>", {}, 4, true, Handler::StartBtnClick},
-    {"Button2", Button, "", {112, 120, 97, 57}, "!!! СТОП !!!", {}, 5, false, Handler::Button2Click},
-    {"Button3", Button, "", {8, 264, 75, 25}, "Очистить", {}, 6, true, Handler::Button3Click},
-    {"Button4", Button, "", {8, 304, 75, 25}, "Копировать", {}, 7, true, Handler::Button4Click},
-    {"MaxFNameEdit", Edit, "", {8, 88, 65, 21}, "50", {}, 8, true, Handler::None},
-    {"Timer1", Timer, "", {}, "", {}, NoTabStop, true, Handler::Timer1Timer},
+     NoTabStop, true, Handler::None, "", "MaxFNameEdit"},
+    {"Label5", Label, "", {80, 96, 50, 13}, "символов", {}, NoTabStop, true, Handler::None, "", "MaxFNameEdit"},
+    {"Log", Memo, "", {96, 232, 585, 161}, "", {}, 0, true, Handler::None, "Лог", ""},
+    {"GroupBox1", GroupBox, "", {8, 400, 673, 49}, "Тесты преобразователя", {}, 1, true, Handler::None, "", ""},
+    {"TestFilename", Edit, "GroupBox1", {8, 16, 185, 21}, "", {}, 0, true, Handler::None,
+     "Имя для теста преобразователя", ""},
+    {"Button1", Button, "GroupBox1", {200, 16, 73, 25}, "Преобр.", {}, 1, true, Handler::Button1Click,
+     "Преобразовать", ""},
+    {"SrcDir", Edit, "", {104, 8, 561, 24}, "", PathFont, 2, true, Handler::None, "Откуда (каталог)", ""},
+    {"DstDir", Edit, "", {104, 40, 561, 24}, "", PathFont, 3, true, Handler::None, "Куда (каталог)", ""},
+    {"StartBtn", BitButton, "", {8, 120, 97, 57}, "Вперёд! >>", {}, 4, true, Handler::StartBtnClick,
+     "Вперёд, начать копирование", ""},
+    {"Button2", Button, "", {112, 120, 97, 57}, "!!! СТОП !!!", {}, 5, false, Handler::Button2Click,
+     "Стоп, остановить копирование", ""},
+    {"Button3", Button, "", {8, 264, 75, 25}, "Очистить", {}, 6, true, Handler::Button3Click, "Очистить лог", ""},
+    {"Button4", Button, "", {8, 304, 75, 25}, "Копировать", {}, 7, true, Handler::Button4Click, "Копировать лог", ""},
+    {"MaxFNameEdit", Edit, "", {8, 88, 65, 21}, "50", {}, 8, true, Handler::None,
+     "Максимальная длина имён файлов-результатов", ""},
+    {"Timer1", Timer, "", {}, "", {}, NoTabStop, true, Handler::Timer1Timer, "", ""},
 };
 
 bool Overlap(const FormRect& a, const FormRect& b)
@@ -89,6 +97,8 @@ TEST(MainForm, EveryComponentInTheFormsOrder)
         EXPECT_EQ(actual.enabled, expected.enabled);
         EXPECT_TRUE(actual.visible);
         EXPECT_EQ(actual.handler, expected.handler);
+        EXPECT_EQ(actual.accessibleName, expected.accessibleName);
+        EXPECT_EQ(actual.labelFor, expected.labelFor);
     }
 }
 
@@ -109,7 +119,8 @@ TEST(MainForm, FurtherSettings)
 
 // Editing one row must not break the layout or the bindings: every parent
 // is a group box of the form, no control overlaps a sibling or leaves its
-// parent, tab positions are distinct, and every button is bound.
+// parent, tab positions are distinct, every button is bound, and a label
+// names a control that can take the focus.
 TEST(MainForm, LayoutHoldsTogether)
 {
     const FormDescription& form = MainForm();
@@ -139,6 +150,13 @@ TEST(MainForm, LayoutHoldsTogether)
                 }
             }
 
+        if (!component.labelFor.empty()) {
+            EXPECT_EQ(component.kind, Label);
+            const ComponentDescription* named = FindComponent(form, component.labelFor);
+            ASSERT_NE(named, nullptr);
+            EXPECT_NE(named->tabOrder, NoTabStop) << "names a control that takes no focus";
+        }
+
         const bool clickable = component.kind == Button || component.kind == BitButton;
         EXPECT_EQ(clickable, component.handler != Handler::None);
         EXPECT_EQ(component.kind == Label, component.tabOrder == NoTabStop);
@@ -163,8 +181,8 @@ TEST(MainForm, FindComponent)
 TEST(FocusOrder, MainForm)
 {
     EXPECT_EQ(FocusOrder(MainForm()),
-              (std::vector<std::string_view>{"Log", "TestFilename", "Button1", "SrcDir", "DstDir", "StartBtn", "Button2",
-                                             "Button3", "Button4", "MaxFNameEdit"}));
+              (std::vector<std::string_view>{"Log", "TestFilename", "Button1", "SrcDir", "DstDir", "StartBtn",
+                                             "Button2", "Button3", "Button4", "MaxFNameEdit"}));
 }
 
 // A form whose rows stand in another order than their tab order, with a
