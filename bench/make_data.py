@@ -5,6 +5,11 @@
   files/      20,000 files of 4 KiB with such names, a few of them clashing
               after conversion (same letters, other case)
   big/        one file of 1 GiB
+  clash/      3,000 files of 4 KiB whose names all convert to "__.jpg"
+  distinct/   3,000 files of 4 KiB whose names all convert to names of their own
+  sparse/     one sparse file: 1 GiB long, 4 KiB of data in the middle
+
+  make_data.py [ROOT [SET...]]   builds only the sets named (default: all)
 """
 import os
 import random
@@ -32,18 +37,28 @@ def name(rnd):
     return text
 
 
-def main(root):
+SETS = ["names", "files", "big", "clash", "distinct", "sparse"]
+
+
+def write_files(directory, names, block):
+    os.makedirs(directory)
+    for n in names:
+        with open(os.path.join(directory, n), "wb") as f:
+            f.write(block)
+
+
+def main(root, sets):
     rnd = random.Random(20261215)
     os.makedirs(root, exist_ok=True)
 
     names_path = os.path.join(root, "names.txt")
-    if not os.path.exists(names_path):
+    if "names" in sets and not os.path.exists(names_path):
         with open(names_path, "w", encoding="utf-8") as f:
             for _ in range(1_000_000):
                 f.write(name(rnd) + "\n")
 
     files = os.path.join(root, "files")
-    if not os.path.isdir(files):
+    if "files" in sets and not os.path.isdir(files):
         os.makedirs(files)
         block = bytes(rnd.getrandbits(8) for _ in range(4096))
         made = set()
@@ -61,13 +76,31 @@ def main(root):
                 f.write(block)
 
     big = os.path.join(root, "big")
-    if not os.path.isdir(big):
+    if "big" in sets and not os.path.isdir(big):
         os.makedirs(big)
         chunk = bytes(rnd.getrandbits(8) for _ in range(1 << 20))
         with open(os.path.join(big, "Большой файл.bin"), "wb") as f:
             for _ in range(1024):
                 f.write(chunk)
 
+    # Two CJK characters each: every one converts to "_", so all 3,000
+    # names ask for "__.jpg" and the later files get numbers up to 2999.
+    small = bytes(random.Random(3000).getrandbits(8) for _ in range(4096))
+    clash = os.path.join(root, "clash")
+    if "clash" in sets and not os.path.isdir(clash):
+        write_files(clash, (chr(0x4E00 + i // 64) + chr(0x4E00 + i % 64) + ".jpg" for i in range(3000)), small)
+    distinct = os.path.join(root, "distinct")
+    if "distinct" in sets and not os.path.isdir(distinct):
+        write_files(distinct, ("Фото %04d.jpg" % i for i in range(3000)), small)
+
+    sparse = os.path.join(root, "sparse")
+    if "sparse" in sets and not os.path.isdir(sparse):
+        os.makedirs(sparse)
+        with open(os.path.join(sparse, "Разреженный файл.img"), "wb") as f:
+            f.truncate(1 << 30)
+            f.seek(1 << 29)
+            f.write(small)
+
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "bench/data")
+    main(sys.argv[1] if len(sys.argv) > 1 else "bench/data", sys.argv[2:] or SETS)

@@ -1,10 +1,14 @@
 #!/bin/sh
 # Measures kalvorin-cli and the window against the usual tools, side by side,
 # on data sets built here (reproducible). Prints each median and the ratios.
-#   sh bench/run.sh [DATA_DIR]      (default bench/data; needs ~1.5 GiB)
+#   sh bench/run.sh [DATA_DIR [SECTION...]]   (default bench/data; needs ~1.5 GiB)
+# Sections: convert copy big clash sparse window (default: all of them).
 set -eu
 cd "$(dirname "$0")/.."
 data=${1:-bench/data}
+[ $# -gt 0 ] && shift
+sections=${*:-convert copy big clash sparse window}
+wanted() { case " $sections " in *" $1 "*) return 0 ;; esac; return 1; }
 
 need=""
 for p in hyperfine detox icu-devtools python3 jq; do
@@ -18,11 +22,21 @@ sh tools/install-deps.sh
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVORIN_BUILD_TESTS=OFF \
     -DKALVORIN_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build build-bench >/dev/null
+if wanted window; then
+    cmake --build build-bench >/dev/null
+else
+    cmake --build build-bench --target kalvorin-cli >/dev/null
+fi
 cli=$PWD/build-bench/cli/kalvorin-cli
 
+sets=""
+wanted convert && sets="$sets names"
+{ wanted copy || wanted window; } && sets="$sets files"
+wanted big && sets="$sets big"
+wanted clash && sets="$sets clash distinct"
+wanted sparse && sets="$sets sparse"
 echo "Building data sets in $data ..."
-python3 bench/make_data.py "$data"
+python3 bench/make_data.py "$data" $sets
 out=$(mktemp -d "${TMPDIR:-/tmp}/kalvorin-bench-XXXXXX")
 trap 'rm -rf "$out"' EXIT
 target=$out/target
@@ -61,56 +75,72 @@ settle() { echo "rm -rf $target && sync && find $1 -type f -exec cat {} + >/dev/
 fresh() { echo "$(settle "$1") && mkdir $target"; }
 ratio() { echo "$1 $2" | awk '{ printf "%.2f", $1 / $2 }'; }
 
-echo
-echo "== Conversion of 1,000,000 names =="
-t_cli=$(median convert --runs 5 "$cli convert < $data/names.txt > /dev/null")
-t_uconv=$(median uconv --runs 3 "uconv -x 'Russian-Latin/BGN; Latin-ASCII; Lower' < $data/names.txt > /dev/null")
-t_iconv=$(median iconv --runs 5 "iconv -f utf-8 -t ascii//TRANSLIT < $data/names.txt > /dev/null")
-echo "kalvorin-cli convert   $t_cli s"
-echo "uconv                  $t_uconv s   (uconv / kalvorin = $(ratio "$t_uconv" "$t_cli"); goal >= 100)"
-echo "iconv //TRANSLIT       $t_iconv s   (iconv / kalvorin = $(ratio "$t_iconv" "$t_cli"); goal > 1)"
-
-echo
-echo "== Copy of 20,000 files of 4 KiB =="
-set -- $(side_by_side copy 11 \
-    "$(fresh "$data/files")" "$cli copy $data/files $target > /dev/null" \
-    "$(settle "$data/files")" "cp -r $data/files $target" \
-    "$(settle "$data/files")" "cp -r $data/files $target && detox -r $target")
-t_copy=$1 t_cp=$2 t_detox=$3
-echo "kalvorin-cli copy      $t_copy s"
-echo "cp -r                  $t_cp s   (kalvorin / cp = $(ratio "$t_copy" "$t_cp"); goal <= 1.2)"
-echo "cp -r + detox -r       $t_detox s   (kalvorin / cp+detox = $(ratio "$t_copy" "$t_detox"))"
-
-echo
-echo "== Copy of one 1 GiB file =="
-set -- $(side_by_side big 11 \
-    "$(fresh "$data/big")" "$cli copy $data/big $target > /dev/null" \
-    "$(fresh "$data/big")" "cp $data/big/* $target/")
-t_big=$1 t_bigcp=$2
-echo "kalvorin-cli copy      $t_big s"
-echo "cp                     $t_bigcp s   (kalvorin / cp = $(ratio "$t_big" "$t_bigcp"); goal <= 1.05)"
-
-echo
-echo "== Copy of a sparse 1 GiB file holding 4 KiB of data =="
-sparse=$data/sparse/sparse.bin
-if [ ! -f "$sparse" ]; then
-    mkdir -p "$data/sparse"
-    truncate -s 1G "$sparse"
-    yes kalvorin | head -c 4096 | dd of="$sparse" bs=4096 seek=131072 conv=notrunc status=none
+if wanted convert; then
+    echo
+    echo "== Conversion of 1,000,000 names =="
+    t_cli=$(median convert --runs 5 "$cli convert < $data/names.txt > /dev/null")
+    t_uconv=$(median uconv --runs 3 "uconv -x 'Russian-Latin/BGN; Latin-ASCII; Lower' < $data/names.txt > /dev/null")
+    t_iconv=$(median iconv --runs 5 "iconv -f utf-8 -t ascii//TRANSLIT < $data/names.txt > /dev/null")
+    echo "kalvorin-cli convert   $t_cli s"
+    echo "uconv                  $t_uconv s   (uconv / kalvorin = $(ratio "$t_uconv" "$t_cli"); goal >= 100)"
+    echo "iconv //TRANSLIT       $t_iconv s   (iconv / kalvorin = $(ratio "$t_iconv" "$t_cli"); goal > 1)"
 fi
-set -- $(side_by_side sparse 11 \
-    "$(fresh "$data/sparse")" "$cli copy $data/sparse $target > /dev/null" \
-    "$(fresh "$data/sparse")" "cp $sparse $target/")
-t_sparse=$1 t_sparsecp=$2
-# The room each copy takes on disk.
-sh -c "$(fresh "$data/sparse")" && $cli copy "$data/sparse" "$target" > /dev/null
-k_sparse=$(du -k "$target/sparse.bin" | cut -f1)
-sh -c "$(fresh "$data/sparse")" && cp "$sparse" "$target/"
-k_sparsecp=$(du -k "$target/sparse.bin" | cut -f1)
-echo "kalvorin-cli copy      $t_sparse s, $k_sparse KiB on disk"
-echo "cp                     $t_sparsecp s, $k_sparsecp KiB on disk   (kalvorin / cp = $(ratio "$t_sparse" "$t_sparsecp"))"
 
-if [ -x build-bench/bench/window_run_bench ]; then
+if wanted copy || wanted window; then
+    echo
+    echo "== Copy of 20,000 files of 4 KiB =="
+    set -- $(side_by_side copy 11 \
+        "$(fresh "$data/files")" "$cli copy $data/files $target > /dev/null" \
+        "$(settle "$data/files")" "cp -r $data/files $target" \
+        "$(settle "$data/files")" "cp -r $data/files $target && detox -r $target")
+    t_copy=$1 t_cp=$2 t_detox=$3
+    echo "kalvorin-cli copy      $t_copy s"
+    echo "cp -r                  $t_cp s   (kalvorin / cp = $(ratio "$t_copy" "$t_cp"); goal <= 1.2)"
+    echo "cp -r + detox -r       $t_detox s   (kalvorin / cp+detox = $(ratio "$t_copy" "$t_detox"))"
+fi
+
+if wanted big; then
+    echo
+    echo "== Copy of one 1 GiB file =="
+    set -- $(side_by_side big 11 \
+        "$(fresh "$data/big")" "$cli copy $data/big $target > /dev/null" \
+        "$(fresh "$data/big")" "cp $data/big/* $target/")
+    t_big=$1 t_bigcp=$2
+    echo "kalvorin-cli copy      $t_big s"
+    echo "cp                     $t_bigcp s   (kalvorin / cp = $(ratio "$t_big" "$t_bigcp"); goal <= 1.05)"
+fi
+
+if wanted clash; then
+    echo
+    echo "== Copy of 3,000 files of 4 KiB whose names all convert to __.jpg =="
+    set -- $(side_by_side clash 11 \
+        "$(fresh "$data/clash")" "$cli copy $data/clash $target > /dev/null" \
+        "$(fresh "$data/distinct")" "$cli copy $data/distinct $target > /dev/null" \
+        "$(settle "$data/clash")" "cp -r $data/clash $target")
+    t_clash=$1 t_distinct=$2 t_clashcp=$3
+    echo "kalvorin-cli, clashing $t_clash s"
+    echo "kalvorin-cli, distinct $t_distinct s   (clashing / distinct = $(ratio "$t_clash" "$t_distinct"); goal <= 2)"
+    echo "cp -r, clashing        $t_clashcp s   (kalvorin / cp = $(ratio "$t_clash" "$t_clashcp"))"
+fi
+
+if wanted sparse; then
+    echo
+    echo "== Copy of a sparse 1 GiB file holding 4 KiB of data =="
+    set -- $(side_by_side sparse 11 \
+        "$(fresh "$data/sparse")" "$cli copy $data/sparse $target > /dev/null" \
+        "$(fresh "$data/sparse")" "cp $data/sparse/* $target/")
+    t_sparse=$1 t_sparsecp=$2
+    # The space the copy takes on disk, in KiB, once written out.
+    used() { sync && du -k "$target"/* | cut -f1; }
+    sh -c "$(fresh "$data/sparse")" && $cli copy "$data/sparse" "$target" >/dev/null
+    k_sparse=$(used)
+    sh -c "$(fresh "$data/sparse")" && cp "$data/sparse"/* "$target/"
+    k_sparsecp=$(used)
+    echo "kalvorin-cli copy      $t_sparse s, $k_sparse KiB on disk"
+    echo "cp                     $t_sparsecp s, $k_sparsecp KiB on disk   (kalvorin / cp = $(ratio "$t_sparse" "$t_sparsecp"))"
+fi
+
+if wanted window && [ -x build-bench/bench/window_run_bench ]; then
     echo
     echo "== Window run of the 20,000 files (offscreen) =="
     for run in 1 2 3 4 5; do

@@ -9,6 +9,7 @@
 #include "copyrun/TargetWriter.h"
 
 class LogSink;
+class NameSearch;
 
 // What became of one file handed to the copy.
 enum class FileOutcome {
@@ -28,7 +29,9 @@ struct FileResult {
 // lines only on failure. The file counts as processed unless the outcome is
 // NotNamed; then the reason is "invalid argument" for a base that converts to
 // nothing and "file exists" when no free name is left. `entryKind` is what
-// the listing said the entry is.
+// the listing said the entry is. `names` is the pass's memory of where the
+// search of each converted name stopped; without it the search starts at the
+// plain name.
 FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
                      LogSink& log, TargetWriter& target = DiskTarget(),
-                     ListedKind entryKind = ListedKind::Unknown);
+                     ListedKind entryKind = ListedKind::Unknown, NameSearch* names = nullptr);

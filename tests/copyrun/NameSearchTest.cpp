@@ -1,0 +1,182 @@
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <unordered_set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "copyrun/NameSearch.h"
+#include "copyrun/TargetName.h"
+
+namespace {
+
+// A target directory held in memory: the names in it, and how many times a
+// name was tested.
+class NamesInMemory : public TargetWriter {
+public:
+    explicit NamesInMemory(std::unordered_set<std::string> names) : names(std::move(names)) {}
+    bool NameTaken(const std::string& targetPath) override
+    {
+        ++probes;
+        return names.contains(targetPath);
+    }
+    std::error_code Copy(const std::string&, ListedKind, const std::string&, std::optional<FileId>&) override
+    {
+        return std::make_error_code(std::errc::operation_not_supported);
+    }
+
+    std::unordered_set<std::string> names;
+    std::int64_t probes = 0;
+};
+
+// The search as it reads: every candidate from the plain name up.
+bool FindFreeFromTheStart(std::string_view base, std::string_view extension, std::size_t maxLength,
+                          TargetWriter& target, std::string& targetPath)
+{
+    for (std::int32_t counter = 0; counter < CandidateCount; ++counter) {
+        targetPath.clear();
+        AppendCandidate(targetPath, counter, base, maxLength);
+        targetPath += extension;
+        if (!target.NameTaken(targetPath))
+            return true;
+    }
+    return false;
+}
+
+struct File {
+    std::string base;       // converted
+    std::string extension;  // converted, with its dot
+    int times = 1;          // so many files in a row
+    bool copyFails = false; // the name is chosen but nothing is created
+};
+
+struct SearchCase {
+    const char* label;
+    std::size_t maxLength;
+    std::unordered_set<std::string> takenBefore;
+    std::vector<File> files;
+};
+
+std::vector<SearchCase> SearchCases()
+{
+    return {
+        {"one name many times, gaps taken in advance", 50,
+         {"foto.jpg", "1foto.jpg", "3foto.jpg", "4foto.jpg", "7foto.jpg", "12foto.jpg"},
+         {{"foto", ".jpg", 4}, {"foto", ".jpg", 1, true}, {"foto", ".jpg", 8}}},
+        {"a failed copy leaves its name to the next file", 50, {},
+         {{"a", ".txt", 3}, {"a", ".txt", 1, true}, {"a", ".txt", 1, true}, {"a", ".txt", 2}}},
+        {"bases of digits: a numbered candidate is another base's plain name", 50, {"21.jpg"},
+         {{"1", ".jpg", 2}, {"11", ".jpg", 2}, {"1", ".jpg", 3}, {"111", ".jpg"}, {"11", ".jpg", 2},
+          {"2", ".jpg"}, {"1", ".jpg", 4}, {"12", ".jpg", 2}}},
+        {"bases that cut to one share their candidates", 10, {"2summer_ho.jpg"},
+         {{"summer_holiday", ".jpg", 2}, {"summer_holidays", ".jpg", 2}, {"summer_hol", ".jpg"},
+          {"summer_ho", ".jpg", 3}, {"summer_holiday", ".jpg", 3}, {"summer_ho", ".jpg", 2}}},
+        {"a cut at the number's width", 2, {"3a.png", "10.png"},
+         {{"ab", ".png", 4}, {"a", ".png", 3}, {"abc", ".png", 5}, {"a", ".png", 2}, {"1", ".png", 3},
+          {"ab", ".png", 6}}},
+        {"one character: numbers from 10 on repeat 1 to 9, then nothing is left", 1, {"5"},
+         {{"x", "", 4}, {"y", "", 2}, {"x", "", 5}, {"x", ""}, {"y", "", 2}, {"z", ""}}},
+        {"extensions keep names apart", 50, {"foto.", "1foto"},
+         {{"foto", ".jpg", 2}, {"foto", "", 2}, {"foto", ".", 2}, {"foto", ".png"}, {"foto", "", 1},
+          {"foto", ".jpg"}}},
+    };
+}
+
+// Whatever the order of the files and whatever was taken before, the
+// remembered search chooses, file by file, the name that a search from the
+// plain name chooses.
+TEST(NameSearchTest, ChoosesTheNamesOfASearchFromThePlainName)
+{
+    for (const SearchCase& c : SearchCases()) {
+        SCOPED_TRACE(c.label);
+        NamesInMemory remembered(c.takenBefore);
+        NamesInMemory plain(c.takenBefore);
+        NameSearch names;
+        int fileNumber = 0;
+        for (const File& file : c.files) {
+            for (int i = 0; i < file.times; ++i, ++fileNumber) {
+                SCOPED_TRACE("file " + std::to_string(fileNumber) + ": " + file.base + file.extension);
+                std::string chosen;
+                std::string expected;
+                const bool found =
+                    names.FindFree("", file.base, file.extension, c.maxLength, remembered, chosen);
+                ASSERT_EQ(found, FindFreeFromTheStart(file.base, file.extension, c.maxLength, plain, expected));
+                if (!found)
+                    continue;
+                ASSERT_EQ(chosen, expected);
+                if (!file.copyFails) {
+                    remembered.names.insert(chosen);
+                    plain.names.insert(expected);
+                }
+            }
+        }
+    }
+}
+
+TEST(NameSearchTest, StartsWhereTheLastSearchOfTheNameStopped)
+{
+    NamesInMemory target({"dst/__.jpg", "dst/1__.jpg"});
+    NameSearch names;
+    std::string chosen;
+
+    ASSERT_TRUE(names.FindFree("dst/", "__", ".jpg", 50, target, chosen));
+    EXPECT_EQ(chosen, "dst/2__.jpg");
+    EXPECT_EQ(target.probes, 3);
+    target.names.insert(chosen);
+
+    // The stop is tested again (its copy may have failed), then the next.
+    target.probes = 0;
+    ASSERT_TRUE(names.FindFree("dst/", "__", ".jpg", 50, target, chosen));
+    EXPECT_EQ(chosen, "dst/3__.jpg");
+    EXPECT_EQ(target.probes, 2);
+
+    // Another memory knows nothing of it.
+    target.probes = 0;
+    ASSERT_TRUE(NameSearch().FindFree("dst/", "__", ".jpg", 50, target, chosen));
+    EXPECT_EQ(chosen, "dst/3__.jpg");
+    EXPECT_EQ(target.probes, 4);
+}
+
+// 3,000 files of one converted name: a search from the plain name each time
+// would test 4.5 million names; remembered, each file tests two.
+TEST(NameSearchTest, ManyFilesOfOneNameTestTwoNamesEach)
+{
+    NamesInMemory target({});
+    NameSearch names;
+    constexpr int Files = 3000;
+    for (int i = 0; i < Files; ++i) {
+        std::string chosen;
+        ASSERT_TRUE(names.FindFree("", "__", ".jpg", 50, target, chosen));
+        target.names.insert(chosen);
+    }
+    EXPECT_EQ(target.names.size(), std::size_t{Files});
+    EXPECT_TRUE(target.names.contains("2999__.jpg"));
+    EXPECT_EQ(target.probes, 2 * Files - 1);
+}
+
+// Once every candidate was found taken, the next file of that name fails at
+// once; other names are still searched.
+TEST(NameSearchTest, NoFreeNameIsRememberedToo)
+{
+    std::unordered_set<std::string> digits;
+    for (char d = '1'; d <= '9'; ++d)
+        digits.insert(std::string(1, d) + ".t");
+    NamesInMemory target(digits);
+    target.names.insert("x.t");
+    NameSearch names;
+    std::string chosen;
+
+    EXPECT_FALSE(names.FindFree("", "x", ".t", 1, target, chosen));
+    EXPECT_EQ(target.probes, CandidateCount);
+
+    target.probes = 0;
+    EXPECT_FALSE(names.FindFree("", "xyz", ".t", 1, target, chosen));
+    EXPECT_EQ(target.probes, 0);
+
+    EXPECT_TRUE(names.FindFree("", "y", ".t", 1, target, chosen));
+    EXPECT_EQ(chosen, "y.t");
+}
+
+}  // namespace
