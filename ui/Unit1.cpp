@@ -1,16 +1,16 @@
 #include "ui/Unit1.h"
 
-#include <algorithm>
+#include <stdexcept>
+#include <string>
 
+#include <QAbstractButton>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,83 +23,44 @@
 #include "copyrun/RunTexts.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/DirectoryBox.h"
+#include "ui/FormBuilder.h"
 #include "ui/WindowRunHost.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
 
-// The form is laid out for text 11 pixels high and about as narrow as a
-// semi-condensed face: the desktop's sans-serif family at that height and
-// width keeps every caption inside its place (a label of normal width would
-// run into the box beside it).
-QFont FormFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(11);
-    font.setStretch(QFont::SemiCondensed);
-    return font;
-}
-
-// Paths are easier to check letter by letter in a monospaced family.
-QFont PathFont()
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(13);
-    font.setStretch(QFont::Unstretched);
-    return font;
-}
-
-// Every component carries its name from the form, as its object name.
+// The window's field for the component of that name, which the form built.
 template <class Component>
-Component* Named(Component* component, const char* name)
+Component* FormComponent(const QWidget& window, const char* name)
 {
-    component->setObjectName(QLatin1String(name));
+    auto* component = window.findChild<Component*>(QLatin1String(name));
+    if (!component)
+        throw std::logic_error(std::string("the form has no component ") + name + " of the field's class");
     return component;
 }
 
-// A label sizes itself to its caption.
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top)
-{
-    auto* label = Named(new QLabel(QString::fromUtf8(caption), parent), name);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
+using HandlerMember = void (TForm1::*)();
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry, const char* text = "")
+HandlerMember MemberOf(Handler handler)
 {
-    auto* edit = Named(new QLineEdit(QString::fromUtf8(text), parent), name);
-    edit->setGeometry(geometry);
-    return edit;
-}
-
-// Enter presses a focused button, as Space does; in a window that is no
-// dialog that makes no button the default one.
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& geometry)
-{
-    auto* button = Named(new QPushButton(QString::fromUtf8(caption), parent), name);
-    button->setGeometry(geometry);
-    button->setAutoDefault(true);
-    return button;
-}
-
-// What a screen reader says for a control; a label names the box it
-// stands beside.
-void Describe(QWidget* control, const char* name, QLabel* label = nullptr)
-{
-    control->setAccessibleName(QString::fromUtf8(name));
-    if (label)
-        label->setBuddy(control);
-}
-
-// Centred on the screen, but never with the title bar above the top of the
-// screen or the window's left edge off its left, where a window larger than
-// the screen (a high scale factor on a small one) would go.
-QPoint PlaceOnScreen(const QSize& window, const QRect& available)
-{
-    const QPoint centred = available.center() - QRect(QPoint(), window).center();
-    return {std::max(centred.x(), available.left()), std::max(centred.y(), available.top())};
+    switch (handler) {
+    case Handler::Button1Click:
+        return &TForm1::Button1Click;
+    case Handler::StartBtnClick:
+        return &TForm1::StartBtnClick;
+    case Handler::Button2Click:
+        return &TForm1::Button2Click;
+    case Handler::Timer1Timer:
+        return &TForm1::Timer1Timer;
+    case Handler::Button3Click:
+        return &TForm1::Button3Click;
+    case Handler::Button4Click:
+        return &TForm1::Button4Click;
+    case Handler::None:
+        break;
+    }
+    throw std::logic_error("no handler to bind");
 }
 
 }  // namespace
@@ -109,94 +70,48 @@ TForm1::TForm1()
     Form1 = this;
     runHost_ = WindowRunHost::Create(*this);
 
-    setWindowTitle(QString::fromUtf8("Kalvorin - переименователь файлов для Web"));
-    // A fixed frame with the system menu, minimise and close; no maximise.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(688, 457);
-    setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
-    setFont(FormFont());
+    const FormDescription& form = MainForm();
+    BuildForm(*this, form);
+    Log = FormComponent<QPlainTextEdit>(*this, "Log");
+    GroupBox1 = FormComponent<QGroupBox>(*this, "GroupBox1");
+    TestFilename = FormComponent<QLineEdit>(*this, "TestFilename");
+    Button1 = FormComponent<QPushButton>(*this, "Button1");
+    Label1 = FormComponent<QLabel>(*this, "Label1");
+    Label2 = FormComponent<QLabel>(*this, "Label2");
+    SrcDir = FormComponent<QLineEdit>(*this, "SrcDir");
+    DstDir = FormComponent<QLineEdit>(*this, "DstDir");
+    StartBtn = FormComponent<QPushButton>(*this, "StartBtn");
+    Button2 = FormComponent<QPushButton>(*this, "Button2");
+    ResultLabel = FormComponent<QLabel>(*this, "ResultLabel");
+    Timer1 = FormComponent<QTimer>(*this, "Timer1");
+    Label3 = FormComponent<QLabel>(*this, "Label3");
+    Button3 = FormComponent<QPushButton>(*this, "Button3");
+    Button4 = FormComponent<QPushButton>(*this, "Button4");
+    Label4 = FormComponent<QLabel>(*this, "Label4");
+    MaxFNameEdit = FormComponent<QLineEdit>(*this, "MaxFNameEdit");
+    Label5 = FormComponent<QLabel>(*this, "Label5");
 
-    // The client area never changes size, so the controls held to the left
-    // and bottom edges (the log and the converter test) never move.
-    Label1 = MakeLabel(this, "Label1", "Откуда (каталог):", 8, 8);
-    Label2 = MakeLabel(this, "Label2", "Куда (каталог):", 8, 40);
-    ResultLabel = MakeLabel(this, "ResultLabel", "Результаты см. здесь", 216, 120);
-    Label3 = MakeLabel(this, "Label3", "Лог:", 40, 240);
-    // Right-aligned: sized to its caption, it keeps its right edge.
-    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label3->move(40 + 22 - Label3->width(), 240);
-    Label4 = MakeLabel(this, "Label4", "Максимальная длина имён файлов-результатов (не учитывая расширение):", 8, 72);
-    Label5 = MakeLabel(this, "Label5", "символов", 80, 96);
+    // Each event to its handler, by the handler's name in the form.
+    for (const ComponentDescription& component : form.components) {
+        if (component.handler == Handler::None)
+            continue;
+        const HandlerMember handler = MemberOf(component.handler);
+        QObject* const source = FormComponent<QObject>(*this, std::string(component.name).c_str());
+        if (auto* button = qobject_cast<QAbstractButton*>(source))
+            connect(button, &QAbstractButton::clicked, this, handler);
+        else if (auto* timer = qobject_cast<QTimer*>(source))
+            connect(timer, &QTimer::timeout, this, handler);
+        else
+            throw std::logic_error("no event to bind on " + std::string(component.name));
+    }
+    SetFocusOrder(*this, form);
 
-    Log = Named(new QPlainTextEdit(this), "Log");
-    Log->setGeometry(96, 232, 585, 161);
-    Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Log->setTabChangesFocus(true);
+    MakeDirectoryBox(SrcDir);
+    MakeDirectoryBox(DstDir);
+
     // The log is a record of what happened: Ctrl+Z must not take lines of a
     // run away, and a long run must not pile up undo steps.
     Log->setUndoRedoEnabled(false);
-
-    GroupBox1 = Named(new QGroupBox(QString::fromUtf8("Тесты преобразователя"), this), "GroupBox1");
-    GroupBox1->setGeometry(8, 400, 673, 49);
-    // The caption sits on the frame's top line, as the form places its
-    // controls; a caption above the frame would cut through the edit box.
-    GroupBox1->setStyleSheet(
-        QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-                       "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px; }"));
-    TestFilename = MakeEdit(GroupBox1, "TestFilename", {8, 16, 185, 21});
-    Button1 = MakeButton(GroupBox1, "Button1", "Преобр.", {200, 16, 73, 25});
-    // Below a style sheet the window's font no longer passes down by itself.
-    TestFilename->setFont(font());
-    Button1->setFont(font());
-
-    SrcDir = MakeEdit(this, "SrcDir", {104, 8, 561, 24});
-    SrcDir->setFont(PathFont());
-    MakeDirectoryBox(SrcDir);
-    DstDir = MakeEdit(this, "DstDir", {104, 40, 561, 24});
-    DstDir->setFont(PathFont());
-    MakeDirectoryBox(DstDir);
-    StartBtn = MakeButton(this, "StartBtn", "Вперёд! >>", {8, 120, 97, 57});
-    Button2 = MakeButton(this, "Button2", "!!! СТОП !!!", {112, 120, 97, 57});
-    Button2->setEnabled(false);
-    Button3 = MakeButton(this, "Button3", "Очистить", {8, 264, 75, 25});
-    Button4 = MakeButton(this, "Button4", "Копировать", {8, 304, 75, 25});
-    MaxFNameEdit = MakeEdit(this, "MaxFNameEdit", {8, 88, 65, 21}, "50");
-
-    Timer1 = Named(new QTimer(this), "Timer1");
-    Timer1->setInterval(1000);
-
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(StartBtn, &QPushButton::clicked, this, &TForm1::StartBtnClick);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    Timer1->start();
-
-    // The log first and the maximum length last, unlike the order on screen.
-    QWidget* const tabOrder[] = {Log,      TestFilename, Button1, SrcDir,  DstDir,
-                                 StartBtn, Button2,      Button3, Button4, MaxFNameEdit};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    Describe(SrcDir, "Откуда (каталог)", Label1);
-    Describe(DstDir, "Куда (каталог)", Label2);
-    Describe(MaxFNameEdit, "Максимальная длина имён файлов-результатов", Label4);
-    Label5->setBuddy(MaxFNameEdit);
-    Describe(Log, "Лог", Label3);
-    Describe(TestFilename, "Имя для теста преобразователя");
-    Describe(Button1, "Преобразовать");
-    Describe(StartBtn, "Вперёд, начать копирование");
-    Describe(Button2, "Стоп, остановить копирование");
-    Describe(Button3, "Очистить лог");
-    Describe(Button4, "Копировать лог");
-
-    if (const QScreen* desktop = QGuiApplication::primaryScreen())
-        move(PlaceOnScreen(size(), desktop->availableGeometry()));
 }
 
 TForm1::~TForm1()
