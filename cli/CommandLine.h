@@ -12,6 +12,8 @@ struct UsageError {
 };
 struct ConvertRequest {
     std::vector<std::string> names;  // empty: read standard input
+    bool fileNames = false;          // each name is a file name, named as the copy names it
+    std::string maxLengthText = "50";  // with fileNames: the longest base name
 };
 struct CopyRequest {
     std::string maxLengthText = "50";
@@ -23,6 +25,9 @@ struct CopyRequest {
 
 using Request = std::variant<ShowHelp, ShowVersion, UsageError, ConvertRequest, CopyRequest>;
 
+// Reads the arguments after the program's name. `copy` takes its options
+// anywhere before "--"; `convert` takes them before its first name, so that
+// every later argument is a name, "--" and names beginning with "-" included.
 Request ParseCommandLine(const std::vector<std::string>& args);
 
 extern const char* const UsageText;

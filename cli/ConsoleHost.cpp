@@ -1,26 +1,24 @@
 #include "cli/ConsoleHost.h"
 
-#include <cstdio>
+#include "cli/ProgressTicker.h"
 
 void ConsoleHost::AddToLog(std::string line)
 {
-    // An error line or block opens with the tag.
-    if (line.starts_with("<error>"))
-        ++errors_;
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    progress_.Print(line, false);
 }
 
 void ConsoleHost::SetButtonEnabled(RunButton, bool) {}
 
 int ConsoleHost::MessageBox(std::string text, std::string, int flags)
 {
-    std::fflush(stdout);
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    progress_.Print("kalvorin-cli: " + text + "\n", true);
     if ((flags & Mb::YesNo) == Mb::YesNo)
         return createTarget_ ? Id::Yes : Id::No;
     return Id::Ok;
+}
+
+void ConsoleHost::FileNotCopied(const std::string& entryName, std::error_code reason)
+{
+    progress_.Print("kalvorin-cli: " + entryName + ": " + reason.message() + "\n", true);
 }

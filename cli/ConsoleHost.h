@@ -1,25 +1,30 @@
 #pragma once
 
-#include <atomic>
 #include <string>
+#include <system_error>
 
 #include "copyrun/RunHost.h"
 
+class ProgressTicker;
+
 // The run's window for a terminal: log lines go to standard output, a message
-// box's text to standard error. The question about a missing target is
+// box's text and the reason of each file not copied to standard error, each
+// line after "kalvorin-cli: ". The question about a missing target is
 // answered Yes only when the user asked for the target to be created.
 class ConsoleHost : public RunHost {
 public:
-    explicit ConsoleHost(bool createTarget) : createTarget_(createTarget) {}
+    ConsoleHost(bool createTarget, ProgressTicker& progress)
+        : createTarget_(createTarget)
+        , progress_(progress)
+    {
+    }
 
     void AddToLog(std::string line) override;
     void SetButtonEnabled(RunButton button, bool enabled) override;
     int MessageBox(std::string text, std::string caption, int flags) override;
-
-    // How many error lines or blocks were logged.
-    int ErrorCount() const { return errors_; }
+    void FileNotCopied(const std::string& entryName, std::error_code reason) override;
 
 private:
     bool createTarget_;
-    std::atomic<int> errors_{0};
+    ProgressTicker& progress_;
 };

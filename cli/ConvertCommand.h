@@ -1,9 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "cli/CommandLine.h"
 
 // `kalvorin-cli convert`: writes each name's converted form on its own line,
 // the names given, or else one name per line of standard input (streamed).
-// 0, or 1 when a name was empty.
-int RunConvert(const std::vector<std::string>& names);
+// With --file-names each name is converted as the copy names a file. 0; 1
+// when a name was empty or a standard stream failed; 2 when the maximum
+// length is refused.
+int RunConvert(const ConvertRequest& request);

@@ -1,56 +1,61 @@
 #include "cli/CopyCommand.h"
 
-#include <csignal>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "cli/ConsoleHost.h"
 #include "cli/DryRunTarget.h"
 #include "cli/ProgressTicker.h"
+#include "cli/StandardStreams.h"
+#include "cli/StopSignals.h"
+#include "copyrun/PassOutcome.h"
 #include "copyrun/RunStart.h"
-#include "copyrun/RunState.h"
 
 namespace {
 
-// The first interrupt stops the pass after the file in hand, as the stop
-// button does; a second one ends the program at once.
-extern "C" void StopPass(int)
-{
-    WorkRunning.store(false);
-}
+constexpr int Done = 0;
+constexpr int NotAllCopied = 1;
+constexpr int Refused = 2;
 
-void StopPassOnInterrupt()
+// The verdict on a run from the pass's own counts; none when no pass ran.
+int ExitStatus(const std::optional<PassOutcome>& outcome)
 {
-    struct sigaction action {};
-    action.sa_handler = StopPass;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A source without a single entry is refused by the pass, with a box and
+    // "Операция не выполнена", as the run start refuses: nothing was tried.
+    if (!outcome || outcome->noEntry)
+        return Refused;
+    if (outcome->failed > 0 || outcome->readError)
+        return NotAllCopied;
+    return Done;
 }
 
 }  // namespace
 
 int RunCopy(const CopyRequest& request)
 {
-    auto host = std::make_shared<ConsoleHost>(request.createTarget);
+    StopPassOnSignals();
+    ProgressTicker progress;
+    auto host = std::make_shared<ConsoleHost>(request.createTarget, progress);
     DryRunTarget dryRun(*host);
 
+    std::optional<PassOutcome> outcome;
     RunStartOptions options;
     options.launch = [](std::function<void()> pass) {
         pass();
         return true;
     };
+    options.passEnded = [&outcome](const PassOutcome& ended) { outcome = ended; };
     if (request.dryRun)
         options.target = &dryRun;
 
-    StopPassOnInterrupt();
     RunPaths paths;
-    bool launched = false;
-    {
-        ProgressTicker ticker;
-        launched = StartBtnClick({request.maxLengthText, request.source, request.target}, paths, host, options);
+    StartBtnClick({request.maxLengthText, request.source, request.target}, paths, host, options);
+    progress.Finish();
+
+    if (const int signal = StopSignal()) {
+        WriteErr(std::string("kalvorin-cli: the run was stopped by ") + StopSignalName(signal) + "\n");
+        return StoppedExitStatus(signal);
     }
-    if (!launched)
-        return 2;
-    return host->ErrorCount() == 0 ? 0 : 1;
+    return ExitStatus(outcome);
 }

@@ -1,5 +1,6 @@
 #include "cli/DryRunTarget.h"
 
+#include "cli/DryRunChecks.h"
 #include "conversion/LogSink.h"
 #include "copyrun/FileSystem.h"
 
@@ -11,18 +12,20 @@ bool DryRunTarget::NameTaken(const std::string& targetPath)
 std::error_code DryRunTarget::Copy(const std::string& sourcePath, ListedKind, const std::string& targetPath,
                                    std::optional<FileId>&)
 {
-    // Fails where the real copy would fail for certain: a taken name, or a
-    // source that is not a regular file.
+    // Fails where the real copy would fail for certain: a taken name, a
+    // source that is not a regular file, or what the checks find.
     if (NameTaken(targetPath))
         return std::make_error_code(std::errc::file_exists);
     if (!SystemFileSystem().IsRegularFile(sourcePath))
         return std::make_error_code(std::errc::not_supported);
+    if (const std::error_code refused = WhyNoCopy(sourcePath, targetPath))
+        return refused;
     taken_.insert(targetPath);
     log_.AddToLog("<work>" + sourcePath + " -> " + targetPath + "</work>");
     return {};
 }
 
-bool DryRunTarget::MakeDirectory(const std::string&)
+bool DryRunTarget::MakeDirectory(const std::string& path)
 {
-    return true;
+    return !WhyNoDirectory(path);
 }

@@ -9,6 +9,8 @@ class LogSink;
 
 // A target that writes nothing: each copy is reported as a log line naming
 // the file the run would create, and that name counts as taken from then on.
+// A copy or a directory that the real run could certainly not make fails
+// here too.
 class DryRunTarget : public TargetWriter {
 public:
     explicit DryRunTarget(LogSink& log) : log_(log) {}
@@ -16,7 +18,7 @@ public:
     bool NameTaken(const std::string& targetPath) override;
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                          std::optional<FileId>& created) override;
-    // Creates nothing: a missing target is one the run would create.
+    // Creates nothing: true when the real run could create it.
     bool MakeDirectory(const std::string& path) override;
 
 private:

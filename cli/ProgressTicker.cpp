@@ -1,18 +1,47 @@
 #include "cli/ProgressTicker.h"
 
 #include <chrono>
-#include <cstdio>
-#include <unistd.h>
+#include <string>
 
+#include "cli/StandardStreams.h"
+#include "cli/Terminal.h"
 #include "copyrun/RunState.h"
+
+namespace {
+
+// The columns a UTF-8 text takes: one per character, continuation bytes not counted.
+std::size_t Columns(std::string_view text)
+{
+    std::size_t columns = 0;
+    for (const char c : text)
+        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return columns;
+}
+
+}  // namespace
 
 ProgressTicker::ProgressTicker()
 {
-    if (isatty(STDERR_FILENO))
+    if (StandardErrorIsTerminal())
         thread_ = std::thread(&ProgressTicker::Run, this);
 }
 
 ProgressTicker::~ProgressTicker()
+{
+    Finish();
+}
+
+void ProgressTicker::Print(std::string_view text, bool toError)
+{
+    std::lock_guard lock(mutex_);
+    Wipe();
+    if (toError)
+        WriteErr(text);
+    else
+        WriteOut(text);
+}
+
+void ProgressTicker::Finish()
 {
     if (!thread_.joinable())
         return;
@@ -22,8 +51,10 @@ ProgressTicker::~ProgressTicker()
     }
     wake_.notify_one();
     thread_.join();
+    std::lock_guard lock(mutex_);
     Show();
-    std::fputc('\n', stderr);
+    WriteErr("\n");
+    shownColumns_ = 0;
 }
 
 void ProgressTicker::Run()
@@ -35,6 +66,15 @@ void ProgressTicker::Run()
 
 void ProgressTicker::Show()
 {
-    std::fprintf(stderr, "\rОбработано файлов: %d", static_cast<int>(ProcessedCount.load()));
-    std::fflush(stderr);
+    const std::string text = "Обработано файлов: " + std::to_string(ProcessedCount.load());
+    WriteErr("\r" + text);  // counts only grow: the new text covers the old
+    shownColumns_ = Columns(text);
+}
+
+void ProgressTicker::Wipe()
+{
+    if (shownColumns_ == 0)
+        return;
+    WriteErr("\r" + std::string(shownColumns_, ' ') + "\r");
+    shownColumns_ = 0;
 }

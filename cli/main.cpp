@@ -1,7 +1,6 @@
 // kalvorin-cli: the name conversion and the copy run without a window, for
 // scripts, servers and scheduled jobs. Runs the same core as the window.
 
-#include <cstdio>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -10,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
 #include "cli/CopyCommand.h"
+#include "cli/StandardStreams.h"
 #include "copyrun/FileSizeLimit.h"
 
 namespace {
@@ -21,16 +21,16 @@ int Dispatch(const Request& request)
     return std::visit([](const auto& r) -> int {
         using R = std::decay_t<decltype(r)>;
         if constexpr (std::is_same_v<R, ShowHelp>) {
-            std::fputs(UsageText, stdout);
+            WriteOut(UsageText);
             return 0;
         } else if constexpr (std::is_same_v<R, ShowVersion>) {
-            std::puts("kalvorin-cli " KALVORIN_VERSION);
+            WriteOut("kalvorin-cli " KALVORIN_VERSION "\n");
             return 0;
         } else if constexpr (std::is_same_v<R, UsageError>) {
-            std::fprintf(stderr, "kalvorin-cli: %s\n%s", r.message.c_str(), UsageText);
+            WriteErr("kalvorin-cli: " + r.message + "\nTry 'kalvorin-cli --help'.\n");
             return UsageExitCode;
         } else if constexpr (std::is_same_v<R, ConvertRequest>) {
-            return RunConvert(r.names);
+            return RunConvert(r);
         } else {
             return RunCopy(r);
         }
@@ -41,6 +41,7 @@ int Dispatch(const Request& request)
 
 int main(int argc, char** argv)
 {
+    GuardStandardStreams();
     LetFileSizeLimitFailWrites();
-    return Dispatch(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
+    return FinishStreams(Dispatch(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc))));
 }

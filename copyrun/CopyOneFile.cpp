@@ -1,35 +1,24 @@
 #include "copyrun/CopyOneFile.h"
 
 #include "conversion/LogSink.h"
-#include "conversion/Transliteration.h"
 #include "copyrun/NameSearch.h"
 #include "copyrun/TargetName.h"
 
 FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
                      LogSink& log, TargetWriter& target, ListedKind entryKind, NameSearch* names)
 {
-    const std::size_t extensionStart = ExtensionStart(entryName);
-    std::string extension = entryName.substr(extensionStart);
-    if (extension.size() > 1) {
-        std::string tail;
-        DoOneTlit(std::string_view(extension).substr(1), tail, log);
-        extension.resize(1);
-        extension += tail;
-    }
-
-    const std::string sourcePath = paths.SrcPath + entryName;
-
-    std::string base;
-    if (!DoOneTlit(std::string_view(entryName).substr(0, extensionStart), base, log)) {
+    ConvertedName name;
+    if (!ConvertEntryName(entryName, name, log)) {
         log.AddToLog("<error>Ошибка транслитерации!</error>");
         return {FileOutcome::NotNamed, std::make_error_code(std::errc::invalid_argument), std::nullopt};
     }
+    const std::string sourcePath = paths.SrcPath + entryName;
 
     const std::size_t maxLength = maxFNameLen > 0 ? static_cast<std::size_t>(maxFNameLen) : 0;
     std::string targetPath;
     NameSearch fromThePlainName;
     NameSearch& search = names ? *names : fromThePlainName;
-    if (!search.FindFree(paths.DstPath, base, extension, maxLength, target, targetPath)) {
+    if (!search.FindFree(paths.DstPath, name.base, name.extension, maxLength, target, targetPath)) {
         log.AddToLog("<error>Исходное имя файла: " + entryName);
         log.AddToLog("Не удалось подобрать имя файла назначения!</error>");
         return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt};

@@ -8,6 +8,7 @@
 #include "copyrun/CopyOneFile.h"
 #include "copyrun/NameSearch.h"
 #include "copyrun/PassControl.h"
+#include "copyrun/PassOutcome.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
 
@@ -51,8 +52,8 @@ private:
     std::unordered_set<FileId, FileIdHash> created_;
 };
 
-void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths,
-                 RunHost& host, TargetWriter& target, OwnCopies& ownCopies, NameSearch& names)
+void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths, RunHost& host,
+                 TargetWriter& target, OwnCopies& ownCopies, NameSearch& names, PassOutcome& outcome)
 {
     bool handOver = true;
     if (entry.hidden || entry.temporary) {
@@ -63,16 +64,27 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
         host.AddToLog("<work>" + entry.name + " каталог. Пропущен.</work>");
         handOver = false;
     }
-    if (!handOver || ownCopies.Contains(listing, entry.name))
+    if (!handOver) {
+        ++outcome.skipped;
+        return;
+    }
+    if (ownCopies.Contains(listing, entry.name))
         return;
     const FileResult result = DoOneFile(entry.name, paths, MaxFNameLen, host, target, entry.kind, &names);
     if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
+    if (result.outcome == FileOutcome::Copied) {
+        ++outcome.copied;
+    } else {
+        ++outcome.failed;
+        host.FileNotCopied(entry.name, result.reason);
+    }
     ownCopies.Keep(result.created);
 }
 
 void RestoreButtons(RunHost& host)
 {
+    LiftStopRequest();
     ReleasePass();
     host.SetButtonEnabled(RunButton::Start, true);
     host.SetButtonEnabled(RunButton::Stop, false);
@@ -80,8 +92,9 @@ void RestoreButtons(RunHost& host)
 
 }  // namespace
 
-int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target, FileSystem& files)
+PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target, FileSystem& files)
 {
+    PassOutcome outcome;
     const RunningPass running;
     host.SetButtonEnabled(RunButton::Start, false);
     WorkRunning = true;
@@ -97,24 +110,32 @@ int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target, F
         host.MessageBox("В каталоге-источнике нет файлов!", "Ошибка!", Mb::IconError);
         host.AddToLog("<error>Операция не выполнена: источник не содержит файлов.</error>");
         RestoreButtons(host);
-        return 0;
+        outcome.noEntry = true;
+        return outcome;
     }
 
     OwnCopies ownCopies(*listing, paths, files);
     NameSearch names;
-    HandleEntry(entry, *listing, paths, host, target, ownCopies, names);
-    while (WorkRunning && !CopiesAbandoned()) {
+    // A stop asked before the pass began leaves even the first entry alone.
+    if (!StopRequested())
+        HandleEntry(entry, *listing, paths, host, target, ownCopies, names, outcome);
+    bool listingEnded = false;
+    while (WorkRunning && !StopRequested() && !CopiesAbandoned()) {
         const ListingStep step = listing->Next(entry);
         if (step == ListingStep::Entry) {
-            HandleEntry(entry, *listing, paths, host, target, ownCopies, names);
+            HandleEntry(entry, *listing, paths, host, target, ownCopies, names, outcome);
             continue;
         }
         WorkRunning = false;
-        if (step == ListingStep::ReadError)
+        listingEnded = true;
+        if (step == ListingStep::ReadError) {
+            outcome.readError = true;
             host.AddToLog("<error>Ошибка чтения каталога!</error>");
+        }
     }
+    outcome.stopped = !listingEnded;
     listing.reset();
     RestoreButtons(host);
     host.AddToLog("<end>---Обработка завершена.---</end>");
-    return 0;
+    return outcome;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "copyrun/FileSystem.h"
+#include "copyrun/PassOutcome.h"
 #include "copyrun/RunPaths.h"
 #include "copyrun/TargetWriter.h"
 
@@ -8,7 +9,8 @@ class RunHost;
 
 // One whole pass over the top level of paths.SrcPath, on the calling thread
 // (the worker's): switches the buttons, copies and counts each file, honours
-// the stop flag between entries, logs the closing line. The source is listed
-// through `files`. Returns 0.
-int CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target = DiskTarget(),
-                   FileSystem& files = SystemFileSystem());
+// the stop flag between entries (a stop request before the first one too),
+// logs the closing line, and gives what it did. For every file not copied,
+// tells the host after its log lines. The source is listed through `files`.
+PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target = DiskTarget(),
+                           FileSystem& files = SystemFileSystem());

@@ -21,6 +21,7 @@ Control& TheControl()
 }
 
 std::atomic<bool> abandoned{false};
+std::atomic<bool> stopRequested{false};
 
 }  // namespace
 
@@ -77,6 +78,21 @@ const std::atomic<bool>& CopiesAbandoned()
 void AbandonCopies()
 {
     abandoned = true;
+}
+
+void RequestStop()
+{
+    stopRequested = true;
+}
+
+bool StopRequested()
+{
+    return stopRequested;
+}
+
+void LiftStopRequest()
+{
+    stopRequested = false;
 }
 
 bool WaitForPassesToEnd(std::chrono::milliseconds limit)

@@ -35,5 +35,17 @@ const std::atomic<bool>& CopiesAbandoned();
 // Abandons the copy in hand and every later one, until the next claim.
 void AbandonCopies();
 
+// Asks the pass under way, or else the next one to begin, to stop before it
+// reads another entry (its first one included). Unlike the stop button it
+// cannot be lost to a pass that has not set its running flag yet. Lifted as
+// that pass ends. Safe in a signal handler.
+void RequestStop();
+
+// True from RequestStop until the end of the pass that it stops.
+bool StopRequested();
+
+// Lifts a stop request: by the pass as it ends.
+void LiftStopRequest();
+
 // Waits at most `limit` until no pass is claimed or running. True when none is.
 bool WaitForPassesToEnd(std::chrono::milliseconds limit);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 #include "conversion/LogSink.h"
 
@@ -28,4 +29,8 @@ class RunHost : public LogSink {
 public:
     virtual void SetButtonEnabled(RunButton button, bool enabled) = 0;
     virtual int MessageBox(std::string text, std::string caption, int flags) = 0;
+
+    // A file was not copied; `reason` is why, as the system said it. The log
+    // already holds the lines about it. Does nothing unless a front end wants it.
+    virtual void FileNotCopied(const std::string& /*entryName*/, std::error_code /*reason*/) {}
 };

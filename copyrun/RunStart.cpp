@@ -82,7 +82,12 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
         return false;
     TargetWriter* target = options.target;
     FileSystem* files = options.files;
-    if (!options.launch([host, paths, target, files] { CopyThreadFunc(*host, paths, *target, *files); })) {
+    const auto pass = [host, paths, target, files, ended = options.passEnded] {
+        const PassOutcome outcome = CopyThreadFunc(*host, paths, *target, *files);
+        if (ended)
+            ended(outcome);
+    };
+    if (!options.launch(pass)) {
         ReleasePass();
         host->AddToLog("<error>Операция не выполнена: не удалось запустить обработку.</error>");
         return false;

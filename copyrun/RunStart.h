@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "copyrun/FileSystem.h"
+#include "copyrun/PassOutcome.h"
 #include "copyrun/RunPaths.h"
 #include "copyrun/TargetWriter.h"
 
@@ -37,6 +38,8 @@ struct RunStartOptions {
     std::function<bool(std::function<void()>)> launch = LaunchDetached;
     TargetWriter* target = &DiskTarget();
     FileSystem* files = &SystemFileSystem();  // the directory tests and the pass's listing
+    // Given the outcome of the launched pass as it ends, on the pass's thread.
+    std::function<void(const PassOutcome&)> passEnded;
 };
 
 // The start button, on the window's thread: checks the inputs in order,

@@ -1,6 +1,9 @@
 #include "copyrun/TargetName.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "conversion/Transliteration.h"
 
 std::size_t ExtensionStart(std::string_view name)
 {
@@ -19,4 +22,12 @@ void AppendCandidate(std::string& out, std::int32_t counter, std::string_view ba
     out.append(base);
     if (out.size() - start > maxLength)
         out.resize(start + maxLength);
+}
+
+bool ConvertEntryName(std::string_view entryName, ConvertedName& converted, LogSink& log)
+{
+    const std::size_t extensionStart = ExtensionStart(entryName);
+    converted.extension.assign(entryName.substr(extensionStart, 1));
+    AppendTransliteration(entryName.substr(std::min(extensionStart + 1, entryName.size())), converted.extension);
+    return DoOneTlit(entryName.substr(0, extensionStart), converted.base, log);
 }

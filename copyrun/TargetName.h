@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class LogSink;
+
 // The most candidates tried for one file: the plain name, then 1 to 999999
 // in front of it.
 inline constexpr std::int32_t CandidateCount = 1'000'000;
@@ -19,3 +21,13 @@ std::size_t ExtensionStart(std::string_view name);
 // converted base, cut to `maxLength` characters. The number goes first, so
 // a cut takes the base's last characters; what `out` held stays as it was.
 void AppendCandidate(std::string& out, std::int32_t counter, std::string_view base, std::size_t maxLength);
+
+// An entry name converted as the copy names it, base and extension apart.
+struct ConvertedName {
+    std::string base;
+    std::string extension;  // with its dot, which a converted tail follows; empty when none
+};
+
+// Converts the base and the extension of `entryName` apart. False when the
+// base is empty, after the conversion has logged its own line about it.
+bool ConvertEntryName(std::string_view entryName, ConvertedName& converted, LogSink& log);

@@ -11,7 +11,7 @@ set -eu
 # exfat-fuse and exfatprogs: an exFAT target through FUSE for the copy's
 # fault tests (they mount one where the machine lets root do it).
 packages="cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10n \
-libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core exfat-fuse exfatprogs"
+libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core exfat-fuse exfatprogs"
 for set in "$@"; do
     case $set in
         package) packages="$packages dpkg-dev file lintian desktop-file-utils appstream" ;;

@@ -2,17 +2,23 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "cli/CliProcess.h"
 #include "conversion/Transliteration.h"
+#include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -84,38 +90,99 @@ TEST(CliConvert, NameLongerThanAnyBuffer)
     EXPECT_TRUE(r.out == "a\n" + converted + "\nb\n") << "output differs";
 }
 
+// `convert --file-names` prints the names a copy gives the same files: base
+// and extension apart, the base cut, no number in front.
+TEST(CliConvert, FileNamesAsTheCopyNamesThem)
+{
+    const std::vector<std::string> names = {
+        "Отчёт за май.DOC", "a.b.ТХТ", "длинное имя для обрезки.txt", "no_ext", "trailing.", "x.tar.gz", "Ёлка.Щ"};
+    TempDir src, dst;
+    std::string lines;
+    for (const std::string& name : names) {
+        WriteFile(src / name, name);
+        lines += name + "\n";
+    }
+    const ProcessResult copy = RunCli({"copy", "-l", "12", src.path(), dst.path()});
+    ASSERT_EQ(copy.status, 0) << copy.out << copy.err;
+    std::vector<std::string> copied;
+    for (const fs::directory_entry& e : fs::directory_iterator(dst.path()))
+        copied.push_back(e.path().filename().string());
+    std::sort(copied.begin(), copied.end());
+
+    std::vector<std::string> withNames{"convert", "--file-names", "--max-length=12", "--"};
+    withNames.insert(withNames.end(), names.begin(), names.end());
+    for (const ProcessResult& r : {RunCli({"convert", "--file-names", "-l", "12"}, lines), RunCli(withNames)}) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> printed = OutputLines(r.out);
+        std::sort(printed.begin(), printed.end());
+        EXPECT_EQ(printed, copied);
+    }
+}
+
+TEST(CliConvert, FileNamesDefaultLengthAndRefusedLength)
+{
+    const std::string longBase(60, 'a');
+    ProcessResult r = RunCli({"convert", "--file-names"}, longBase + ".Txt\r\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(50, 'a') + ".txt\n");
+
+    r = RunCli({"convert", "--file-names", "-l", "4", "x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kalvorin-cli: Макс. число символов слишком мало!\n");
+}
+
 // --- usage ------------------------------------------------------------------
 
 struct UsageCase {
     const char* label;
     std::vector<std::string> args;
     int status;
-    const char* outContains;
-    const char* errContains;
+    const char* outContains;  // for a usage error: what the one line names
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.label; }
 
 class CliUsage : public testing::TestWithParam<UsageCase> {};
 
+// Help and version on standard output; a usage error as one line and a hint
+// on standard error, never the whole help.
 TEST_P(CliUsage, ExitStatusAndText)
 {
-    const ProcessResult r = RunCli(GetParam().args);
-    EXPECT_EQ(r.status, GetParam().status);
-    EXPECT_NE(r.out.find(GetParam().outContains), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find(GetParam().errContains), std::string::npos) << r.err;
+    const UsageCase& c = GetParam();
+    const ProcessResult r = RunCli(c.args);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 0) {
+        EXPECT_NE(r.out.find(c.outContains), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+        return;
+    }
+    EXPECT_EQ(r.out, "");
+    const std::vector<std::string> lines = OutputLines(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_TRUE(lines[0].starts_with("kalvorin-cli: ")) << lines[0];
+    EXPECT_NE(lines[0].find(c.outContains), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "Try 'kalvorin-cli --help'.");
 }
 
+// One case a line, as a table reads best.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
-    UsageCase{"help", {"--help"}, 0, "Usage:", ""},
-    UsageCase{"copy_help", {"copy", "--help"}, 0, "--dry-run", ""},
-    UsageCase{"version", {"--version"}, 0, "kalvorin-cli 0.1.0.22\n", ""},
-    UsageCase{"no_command", {}, 64, "", "Usage:"},
-    UsageCase{"unknown_command", {"rename"}, 64, "", "unknown command rename"},
-    UsageCase{"copy_one_operand", {"copy", "/tmp"}, 64, "", "SOURCE and a TARGET"},
-    UsageCase{"copy_three_operands", {"copy", "a", "b", "c"}, 64, "", "SOURCE and a TARGET"},
-    UsageCase{"unknown_option", {"copy", "--force", "a", "b"}, 64, "", "unknown option --force"},
-    UsageCase{"length_without_value", {"copy", "a", "b", "--max-length"}, 64, "", "needs a value"}));
+    UsageCase{"help", {"--help"}, 0, "Usage:"},
+    UsageCase{"help_short", {"-h"}, 0, "Usage:"},
+    UsageCase{"copy_help", {"copy", "--help"}, 0, "--dry-run"},
+    UsageCase{"copy_help_among_operands", {"copy", "a", "-h"}, 0, "--dry-run"},
+    UsageCase{"convert_help", {"convert", "-h"}, 0, "--file-names"},
+    UsageCase{"version", {"--version"}, 0, "kalvorin-cli 0.1.0.22\n"},
+    UsageCase{"no_command", {}, 64, "no command"},
+    UsageCase{"unknown_command", {"rename"}, 64, "rename"},
+    UsageCase{"copy_one_operand", {"copy", "/tmp"}, 64, "TARGET"},
+    UsageCase{"copy_three_operands", {"copy", "a", "b", "c"}, 64, "c"},
+    UsageCase{"unknown_option", {"copy", "--force", "a", "b"}, 64, "--force"},
+    UsageCase{"length_without_value", {"copy", "a", "b", "--max-length"}, 64, "--max-length"},
+    UsageCase{"length_without_file_names", {"convert", "-l", "20", "x"}, 64, "--file-names"},
+    UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "-x"}));
+// clang-format on
 
 // --- copy ------------------------------------------------------------------
 
@@ -132,7 +199,7 @@ TEST_F(CliCopy, WholeRunLogsTheWindowsLinesAndCopies)
     fs::create_directory(src / "Папка");
 
     const ProcessResult r = RunCli({"copy", "--max-length", "$32", src.path(), dst.path()});
-    EXPECT_EQ(r.status, 1) << "a hidden file is an error line";
+    EXPECT_EQ(r.status, 0) << "skipped entries are no failure";
     const std::vector<std::string> lines = OutputLines(r.out);
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 6), RunHeader(src.slashed(), dst.slashed()));
@@ -174,13 +241,99 @@ TEST_F(CliCopy, CopiesKeepPermissionsWhateverTheUmask)
     }
 }
 
-TEST_F(CliCopy, CleanRunExitsZero)
+// Every spelling of the options means the same run.
+TEST_F(CliCopy, OptionFormsAgree)
 {
     WriteFile(src / "Отчёт за май.DOC", "report");
-    const ProcessResult r = RunCli({"copy", src.path(), dst.path()});
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(ReadFile(dst / "otchjot_za_maj.doc"), "report");
+    const std::vector<std::vector<std::string>> forms = {
+        {"--max-length", "7", "--dry-run"}, {"-l", "7", "-n"}, {"-l7", "-n"}, {"--max-length=7", "-n"}};
+    for (const std::vector<std::string>& options : forms) {
+        std::vector<std::string> args{"copy"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(src.path());
+        args.push_back(dst.path());
+        const ProcessResult r = RunCli(args);
+        EXPECT_EQ(r.status, 0) << options[0] << "\n" << r.err;
+        const std::string report = " -> " + dst.slashed() + "otchjot.doc</work>";
+        EXPECT_NE(r.out.find(report), std::string::npos) << options[0] << "\n" << r.out;
+    }
+    EXPECT_TRUE(FileContents(dst.path()).empty());
 }
+
+// The exit status comes from what the pass did, not from its log: skipped
+// entries are no failure, a file not copied is, a source without a single
+// entry is refused.
+struct StatusCase {
+    const char* label;
+    std::function<void(const fs::path& src)> fill;
+    int status;
+    std::string err;  // exactly, or what its one line begins with when it ends in ": "
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class CliExitStatus : public CliCopy, public testing::WithParamInterface<StatusCase> {};
+
+TEST_P(CliExitStatus, FromThePassOwnCounts)
+{
+    const StatusCase& c = GetParam();
+    c.fill(src.path());
+    fs::permissions(dst.path(), fs::perms::all);
+    ProcessOptions options;
+    // Permissions bind root in no way: the run goes as an unprivileged user.
+    options.inChild = [] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0))
+            _exit(120);
+    };
+    const ProcessResult r = RunProgram(KALVORIN_CLI, {"copy", src.path(), dst.path()}, options);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    if (c.err.ends_with(": ")) {
+        EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+        EXPECT_EQ(OutputLines(r.err).size(), 1u) << r.err;
+    } else {
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+void OpenToAll(const fs::path& dir)
+{
+    fs::permissions(dir, fs::perms::all);
+}
+
+// One case a line, as a table reads best.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Runs, CliExitStatus, testing::Values(
+    StatusCase{"all_copied", [](const fs::path& src) {
+        OpenToAll(src);
+        WriteFile(src / "Отчёт.DOC", "report");
+    }, 0, ""},
+    StatusCase{"hidden_file_and_directory_skipped", [](const fs::path& src) {
+        OpenToAll(src);
+        WriteFile(src / ".htaccess", "deny");
+        fs::create_directory(src / "Папка");
+        WriteFile(src / "a.txt", "a");
+    }, 0, ""},
+    StatusCase{"only_skipped_entries", [](const fs::path& src) {
+        OpenToAll(src);
+        WriteFile(src / ".htaccess", "deny");
+    }, 0, ""},
+    StatusCase{"unreadable_file", [](const fs::path& src) {
+        OpenToAll(src);
+        WriteFile(src / "Секрет.txt", "secret");
+        fs::permissions(src / "Секрет.txt", fs::perms::none);
+        WriteFile(src / "open.txt", "open");
+    }, 1, "kalvorin-cli: Секрет.txt: Permission denied\n"},
+    StatusCase{"fifo", [](const fs::path& src) {
+        OpenToAll(src);
+        ASSERT_EQ(mkfifo((src / "Канал").c_str(), 0666), 0);
+    }, 1, "kalvorin-cli: Канал: "},
+    StatusCase{"unreadable_source", [](const fs::path& src) {
+        fs::permissions(src, fs::perms::owner_write);
+    }, 2, "kalvorin-cli: В каталоге-источнике нет файлов!\n"}));
+// clang-format on
 
 TEST_F(CliCopy, MissingTargetIsRefusedUnlessCreationAsked)
 {
@@ -191,7 +344,7 @@ TEST_F(CliCopy, MissingTargetIsRefusedUnlessCreationAsked)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(OutputLines(r.out), (std::vector<std::string>{
         "<begin>Подготовка...</begin>", "<error>Операция не выполнена: цель не существует.</error>"}));
-    EXPECT_EQ(r.err, "Каталог-цель не существует! Создать такой?\n");
+    EXPECT_EQ(r.err, "kalvorin-cli: Каталог-цель не существует! Создать такой?\n");
     EXPECT_FALSE(fs::exists(target));
 
     r = RunCli({"copy", "--create-target", src.path(), target});
@@ -218,9 +371,11 @@ TEST_P(CliRefusal, ExitsTwoWithBoxTextOnStandardError)
     const ProcessResult r = RunCli({"copy", "--max-length", c.maxLength, source, dst.path()});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(OutputLines(r.out), c.lines);
-    EXPECT_EQ(r.err, c.err + "\n");
+    EXPECT_EQ(r.err, "kalvorin-cli: " + c.err + "\n");
 }
 
+// One case a line, as a table reads best.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(BeforeThePass, CliRefusal, testing::Values(
     RefusalCase{"length_not_a_number", "50 ", true, {}, "Макс. число символов не задано!"},
     RefusalCase{"length_too_small", "4", true, {}, "Макс. число символов слишком мало!"},
@@ -228,6 +383,7 @@ INSTANTIATE_TEST_SUITE_P(BeforeThePass, CliRefusal, testing::Values(
     RefusalCase{"missing_source", "50", false,
                 {"<begin>Подготовка...</begin>", "<error>Операция не выполнена: источник не существует.</error>"},
                 "Каталог-источник не существует!"}));
+// clang-format on
 
 TEST_F(CliCopy, DryRunReportsNamesAndWritesNothing)
 {
@@ -265,6 +421,97 @@ TEST_F(CliCopy, DryRunCreatesNoMissingTarget)
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("a.txt -> " + target + "/a.txt"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(target));
+}
+
+// The dry run refuses a target the real run cannot make, with the same
+// lines, the same box text and the same status; neither writes anything.
+struct DryRefusalCase {
+    const char* label;
+    bool createTarget;
+    std::function<std::string(const TempDir& dst)> target;  // made ready, gives the target's path
+};
+
+void PrintTo(const DryRefusalCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class CliDryRunRefusal : public CliCopy, public testing::WithParamInterface<DryRefusalCase> {};
+
+TEST_P(CliDryRunRefusal, AsTheRealRun)
+{
+    const DryRefusalCase& c = GetParam();
+    WriteFile(src / "a.txt", "a");
+    const std::string target = c.target(dst);
+    const auto before = SnapshotTree(dst.path());
+    std::vector<std::string> args{"copy", src.path(), target};
+    if (c.createTarget)
+        args.push_back("--create-target");
+
+    std::vector<std::string> dryArgs = args;
+    dryArgs.push_back("--dry-run");
+    const ProcessResult dry = RunCli(dryArgs);
+    EXPECT_EQ(SnapshotTree(dst.path()), before);
+    const ProcessResult real = RunCli(args);
+    EXPECT_EQ(SnapshotTree(dst.path()), before);
+
+    EXPECT_EQ(real.status, 2);
+    EXPECT_EQ(dry.status, real.status);
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(dry.err, real.err);
+    EXPECT_TRUE(real.err.starts_with("kalvorin-cli: ")) << real.err;
+}
+
+// One case a line, as a table reads best.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Targets, CliDryRunRefusal, testing::Values(
+    DryRefusalCase{"regular_file", false, [](const TempDir& dst) {
+        WriteFile(dst / "file", "x");
+        return (dst / "file").string();
+    }},
+    DryRefusalCase{"regular_file_to_create", true, [](const TempDir& dst) {
+        WriteFile(dst / "file", "x");
+        return (dst / "file").string();
+    }},
+    DryRefusalCase{"dangling_link_to_create", true, [](const TempDir& dst) {
+        fs::create_symlink(dst / "nowhere", dst / "link");
+        return (dst / "link").string();
+    }},
+    DryRefusalCase{"parent_missing", true, [](const TempDir& dst) {
+        return (dst / "missing" / "new").string();
+    }},
+    DryRefusalCase{"parent_a_file", true, [](const TempDir& dst) {
+        WriteFile(dst / "file", "x");
+        return (dst / "file" / "new").string();
+    }}));
+// clang-format on
+
+// A converted name longer than the target's file system allows fails in
+// the dry run exactly as in the real one; the other file goes through.
+TEST_F(CliCopy, DryRunFailsANameTooLongAsTheRealRun)
+{
+    std::string extension, converted;
+    for (int i = 0; i < 70; ++i) {
+        extension += "щ";  // 140 bytes in the source name, 280 in the target's
+        converted += "shch";
+    }
+    const std::string longName = "a." + extension;
+    WriteFile(src / longName, "long");
+    WriteFile(src / "ok.txt", "ok");
+
+    const ProcessResult dry = RunCli({"copy", "-n", src.path(), dst.path()});
+    EXPECT_TRUE(FileContents(dst.path()).empty());
+    const ProcessResult real = RunCli({"copy", src.path(), dst.path()});
+
+    for (const ProcessResult* r : {&dry, &real}) {
+        EXPECT_EQ(r->status, 1);
+        EXPECT_EQ(r->err, "kalvorin-cli: " + longName + ": File name too long\n");
+        const std::vector<std::string> block =
+            FailedCopyBlock(src.slashed() + longName, dst.slashed() + "a." + converted);
+        const std::vector<std::string> lines = OutputLines(r->out);
+        EXPECT_NE(std::search(lines.begin(), lines.end(), block.begin(), block.end()), lines.end()) << r->out;
+    }
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"ok.txt", "ok"}}));
 }
 
 }  // namespace

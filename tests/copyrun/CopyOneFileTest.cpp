@@ -10,6 +10,7 @@
 #include "conversion/Transliteration.h"
 #include "copyrun/CopyOneFile.h"
 #include "support/DirectoryContents.h"
+#include "support/FaultyFileSystem.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
@@ -192,6 +193,23 @@ TEST_F(CopyOneFileTest, FailedCopyIsLoggedAndCounted)
                                "Не удалось скопировать файл!",
                                "</error>",
                            }));
+    EXPECT_TRUE(EntryNames(dst.path()).empty());
+}
+
+// Whatever the file system says reaches the caller unchanged, reasons that a
+// local disk under root never gives included.
+TEST_F(CopyOneFileTest, FileSystemsReasonReachesTheResult)
+{
+    WriteFile(src / "a.txt", "a");
+    for (const std::errc reason : {std::errc::io_error, std::errc::no_space_on_device, std::errc::permission_denied}) {
+        FaultyFileSystem files;
+        files.copyFails[src.slashed() + "a.txt"] = std::make_error_code(reason);
+        DiskTargetWriter target(files);
+        const FileResult result = DoOneFile("a.txt", paths, 50, log, target);
+        EXPECT_EQ(result.outcome, FileOutcome::CopyFailed);
+        EXPECT_EQ(result.reason, reason) << result.reason.message();
+        EXPECT_FALSE(result.created);
+    }
     EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "copyrun/DirectoryPass.h"
+#include "copyrun/PassControl.h"
 #include "copyrun/RunState.h"
 #include "support/DirectoryContents.h"
 #include "support/FaultyFileSystem.h"
@@ -35,11 +36,12 @@ class DirectoryPassTest : public ::testing::Test {
 protected:
     void SetUp() override { MaxFNameLen = 50; }
 
-    void RunPass(TargetWriter& target = DiskTarget(), FileSystem& files = SystemFileSystem())
+    PassOutcome RunPass(TargetWriter& target = DiskTarget(), FileSystem& files = SystemFileSystem())
     {
         const auto before = SnapshotTree(src.path());
-        EXPECT_EQ(CopyThreadFunc(host, paths, target, files), 0);
+        const PassOutcome outcome = CopyThreadFunc(host, paths, target, files);
         EXPECT_EQ(SnapshotTree(src.path()), before) << "the source changed";
+        return outcome;
     }
 
     // The pass switches the buttons first and last, and ends with its
@@ -119,7 +121,7 @@ const std::vector<std::string> EmptySourceEvents{
 TEST_F(DirectoryPassTest, MissingSourceTakesTheOpenFailurePath)
 {
     paths.SrcPath = (src / "missing/").string();
-    EXPECT_EQ(CopyThreadFunc(host, paths, DiskTarget()), 0);
+    EXPECT_TRUE(CopyThreadFunc(host, paths, DiskTarget()).noEntry);
     EXPECT_EQ(host.events(), EmptySourceEvents);
     EXPECT_EQ(ProcessedCount, 0);
 }
@@ -191,6 +193,88 @@ TEST_F(DirectoryPassTest, EntriesTheSystemMarksHiddenOrTemporaryAreSkipped)
               (std::vector<std::string>{HiddenLine("desktop.ini"), HiddenLine("Черновик.tmp"), HiddenLine("both")}));
     EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"plain.txt", "plain.txt"}}));
     EXPECT_EQ(ProcessedCount, 1);
+}
+
+// What the pass gives back is what it did, counted as it went; a front end
+// takes its verdict from it. Each file not copied also reaches the host
+// with its reason, once its log lines are written.
+TEST_F(DirectoryPassTest, OutcomeCountsWhatThePassDid)
+{
+    const auto directory = [](std::string name, bool hidden = false) {
+        return ListedEntry{std::move(name), true, ListedKind::Unknown, hidden, false};
+    };
+    const auto file = [](std::string name, bool hidden = false, bool temporary = false) {
+        return FaultyFileSystem::File(std::move(name), hidden, temporary);
+    };
+    const std::error_code denied = std::make_error_code(std::errc::permission_denied);
+    struct Case {
+        const char* label;
+        std::vector<ListedEntry> entries;
+        ListingStep end;
+        std::map<std::string, std::error_code> copyFails;  // by entry name
+        PassOutcome expected;
+        std::vector<std::pair<std::string, std::error_code>> notCopied;
+    };
+    const Case cases[] = {
+        {"every file copied", {file("a.txt"), file("b.txt")}, ListingStep::End, {}, {.copied = 2}, {}},
+        {"skipped entries are no failure",
+         {directory("."), file("h", true), file("t", false, true), directory("hd", true), file("a.txt")},
+         ListingStep::End,
+         {},
+         {.copied = 1, .skipped = 4},
+         {}},
+        {"a refused copy",
+         {file("a.txt"), file("b.txt")},
+         ListingStep::End,
+         {{"a.txt", denied}},
+         {.copied = 1, .failed = 1},
+         {{"a.txt", denied}}},
+        {"a base that converts to nothing",
+         {file(".txt"), file("a.txt")},
+         ListingStep::End,
+         {},
+         {.copied = 1, .failed = 1},
+         {{".txt", std::make_error_code(std::errc::invalid_argument)}}},
+        {"a read error", {file("a.txt")}, ListingStep::ReadError, {}, {.copied = 1, .readError = true}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir caseSrc, caseDst;
+        for (const char* name : {"a.txt", "b.txt", ".txt"})
+            WriteFile(caseSrc / name, name);
+        RecordingHost caseHost;
+        FaultyFileSystem files;
+        files.script = FaultyFileSystem::Script{c.entries, c.end};
+        for (const auto& [name, reason] : c.copyFails)
+            files.copyFails[caseSrc.slashed() + name] = reason;
+        DiskTargetWriter target(files);
+
+        EXPECT_EQ(CopyThreadFunc(caseHost, {caseSrc.slashed(), caseDst.slashed()}, target, files), c.expected);
+        const std::vector<std::string> lines = caseHost.lines();
+        std::vector<std::pair<std::string, std::error_code>> notCopied;
+        for (const RecordingHost::NotCopied& n : caseHost.notCopied()) {
+            notCopied.emplace_back(n.name, n.reason);
+            ASSERT_GT(n.linesBefore, 0u);
+            EXPECT_TRUE(lines[n.linesBefore - 1].ends_with("</error>")) << "reported before its log lines";
+        }
+        EXPECT_EQ(notCopied, c.notCopied);
+    }
+}
+
+// A stop asked before the pass sets its running flag is not lost: no entry
+// is handed over, not even the first, and the request ends with the pass.
+TEST_F(DirectoryPassTest, StopRequestedBeforeThePassHandsOverNothing)
+{
+    WriteFile(src / "a.txt", "a");
+    RequestStop();
+    const PassOutcome outcome = RunPass();
+
+    EXPECT_EQ(outcome, (PassOutcome{.stopped = true}));
+    EXPECT_TRUE(LinesOfAClosedPass().empty());
+    EXPECT_TRUE(FileContents(dst.path()).empty());
+    EXPECT_FALSE(StopRequested());
+    RunPass();
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"a.txt", "a"}}));
 }
 
 // A copy the system refuses, for reasons root never meets on a local disk,
@@ -407,7 +491,7 @@ TEST_F(DirectoryPassTest, SourceAsTargetCopiesEachOriginalOnce)
         expected["1done_" + n + ".txt"] = "converted " + n;
     }
     paths.DstPath = paths.SrcPath;
-    EXPECT_EQ(CopyThreadFunc(host, paths, DiskTarget()), 0);
+    CopyThreadFunc(host, paths, DiskTarget());
 
     EXPECT_EQ(Unordered(LinesOfAClosedPass()), Unordered({DirectoryLine("."), DirectoryLine("..")}));
     EXPECT_EQ(ProcessedCount, 2 * Pairs);
@@ -423,7 +507,7 @@ TEST_F(DirectoryPassTest, SourceAsTargetThroughALink)
         WriteFile(src / ("f" + std::to_string(i)), std::to_string(i));
     fs::create_directory_symlink(src.path(), dst / "alias");
     paths.DstPath = (dst / "alias/").string();
-    EXPECT_EQ(CopyThreadFunc(host, paths, DiskTarget()), 0);
+    CopyThreadFunc(host, paths, DiskTarget());
 
     EXPECT_EQ(ProcessedCount, Files);
     EXPECT_EQ(FileContents(src.path()).size(), 2u * Files);

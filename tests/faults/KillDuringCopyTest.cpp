@@ -3,13 +3,10 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,72 +16,20 @@
 #include "faults/TreeChanges.h"
 #include "support/ExfatMount.h"
 #include "support/LimitedCopyCalls.h"
+#include "support/ProcessWatch.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::size_t BlockSize = 1 << 20;
-constexpr std::size_t BigSize = 256 * BlockSize;
-
-// Every block numbered, so that a copy cut short or put together wrongly
-// cannot pass for a whole one.
-void WriteBigFile(const fs::path& file)
-{
-    std::ofstream out(file, std::ios::binary);
-    std::string block(BlockSize, '\0');
-    for (std::size_t n = 0; n < BigSize / BlockSize; ++n) {
-        const std::string mark = "block " + std::to_string(n) + " ";
-        for (std::size_t at = 0; at + mark.size() <= block.size(); at += mark.size())
-            std::memcpy(block.data() + at, mark.data(), mark.size());
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
-    ASSERT_TRUE(out.good()) << "cannot write " << file;
-}
-
-// True once the process has ended (or is gone): it no longer holds files.
-bool Ended(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const std::size_t close = text.rfind(')');
-    return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
-}
-
-// How far the process has read `file`, from the position of a descriptor it
-// holds on it; 0 when it holds none.
-std::uintmax_t ReadPosition(pid_t pid, const fs::path& file)
-{
-    const fs::path proc = "/proc/" + std::to_string(pid);
-    std::error_code ec;
-    for (const fs::directory_entry& fd : fs::directory_iterator(proc / "fd", ec)) {
-        if (fs::read_symlink(fd.path(), ec) != file)
-            continue;
-        std::ifstream info(proc / "fdinfo" / fd.path().filename());
-        for (std::string key; info >> key;) {
-            std::uintmax_t value = 0;
-            info >> value;
-            if (key == "pos:")
-                return value;
-        }
-    }
-    return 0;
-}
+constexpr std::size_t BigSize = std::size_t{256} << 20;
 
 // Kills the process with SIGKILL once it has read part of `file`, but not
 // all of it. False when the process ended before that could be seen.
 bool KillMidway(pid_t pid, const fs::path& file, std::uintmax_t size)
 {
-    while (!Ended(pid)) {
-        const std::uintmax_t position = ReadPosition(pid, file);
-        if (position > 0 && position < size)
-            return kill(pid, SIGKILL) == 0;
-        std::this_thread::sleep_for(100us);
-    }
-    return false;
+    return WaitUntilMidway(pid, file, size) && kill(pid, SIGKILL) == 0;
 }
 
 TEST(KillDuringCopy, NoNameHoldsAPartialFile)

@@ -95,7 +95,9 @@ protected:
 
         std::multiset<std::string> expectedLog;
         std::map<std::string, std::string> expectedCopies{{"1plain.txt", "plain"}};
+        bool anyReported = false;
         for (const SpecialEntry& entry : entries) {
+            anyReported = anyReported || entry.outcome == Outcome::Reported;
             if (entry.outcome == Outcome::Copied)
                 expectedCopies[entry.targetName] = entry.content;
             else if (entry.outcome == Outcome::Skipped)
@@ -104,7 +106,7 @@ protected:
                 expectedLog.insert(Joined(FailedCopyBlock(src.slashed() + entry.name, dst.slashed() + entry.targetName)));
         }
         EXPECT_EQ(LogItems(PassBody(r, src.slashed(), dst.slashed())), expectedLog);
-        EXPECT_EQ(r.status, expectedLog.empty() ? 0 : 1);
+        EXPECT_EQ(r.status, anyReported ? 1 : 0) << "skipped entries are no failure";
         EXPECT_TRUE(SnapshotTree(src.path()) == sourceBefore) << "the source changed";
         EXPECT_TRUE(SnapshotTree(outside.path()) == outsideBefore) << "a link's target changed";
         const Tree targetAfter = SnapshotTree(dst.path());

@@ -37,6 +37,12 @@ public:
         return answer;
     }
 
+    void FileNotCopied(const std::string& entryName, std::error_code reason) override
+    {
+        std::lock_guard lock(mutex_);
+        notCopied_.push_back({entryName, reason, lines_.size()});
+    }
+
     void QueueAnswer(int answer)
     {
         std::lock_guard lock(mutex_);
@@ -56,9 +62,25 @@ public:
         return events_;
     }
 
+    // A file reported as not copied: its name, the reason, and how many log
+    // lines had been written when it was reported.
+    struct NotCopied {
+        std::string name;
+        std::error_code reason;
+        std::size_t linesBefore = 0;
+        bool operator==(const NotCopied&) const = default;
+    };
+
+    std::vector<NotCopied> notCopied() const
+    {
+        std::lock_guard lock(mutex_);
+        return notCopied_;
+    }
+
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
     std::vector<std::string> events_;
     std::deque<int> answers_;
+    std::vector<NotCopied> notCopied_;
 };

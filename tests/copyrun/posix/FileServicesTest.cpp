@@ -14,17 +14,24 @@ namespace {
 
 // --- Directory test, creation and the name-taken test -----------------------
 
-// Both tests follow links; neither is true for what is missing or special.
-TEST(FileServices, DirectoryAndRegularFileTestsFollowLinks)
+// Fills `dir` with one entry of each kind: "file", "sub", "link-to-sub",
+// "link-to-file", "dangling" (a link to the missing "missing") and "fifo".
+void MakeOneEntryOfEachKind(const TempDir& dir)
 {
-    FileSystem& files = SystemFileSystem();
-    TempDir dir;
     WriteFile(dir / "file", "x");
     fs::create_directory(dir / "sub");
     fs::create_directory_symlink(dir / "sub", dir / "link-to-sub");
     fs::create_symlink(dir / "file", dir / "link-to-file");
     fs::create_symlink(dir / "missing", dir / "dangling");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+}
+
+// Both tests follow links; neither is true for what is missing or special.
+TEST(FileServices, DirectoryAndRegularFileTestsFollowLinks)
+{
+    FileSystem& files = SystemFileSystem();
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(MakeOneEntryOfEachKind(dir));
 
     const struct {
         std::string path;
@@ -78,10 +85,7 @@ TEST(FileServices, NameTakenByEveryKindOfEntry)
 {
     FileSystem& files = SystemFileSystem();
     TempDir dir;
-    WriteFile(dir / "file", "x");
-    fs::create_directory(dir / "sub");
-    fs::create_symlink(dir / "missing", dir / "dangling");
-    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(MakeOneEntryOfEachKind(dir));
     // Dates far outside what older file systems can store.
     for (const auto& [name, seconds] : {std::pair{"epoch", 0L}, std::pair{"far-future", 5'000'000'000L}}) {
         WriteFile(dir / name, "x");
@@ -89,7 +93,7 @@ TEST(FileServices, NameTakenByEveryKindOfEntry)
         ASSERT_EQ(utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
     }
 
-    for (const char* name : {"file", "sub", "dangling", "fifo", "epoch", "far-future"})
+    for (const char* name : {"file", "sub", "link-to-sub", "link-to-file", "dangling", "fifo", "epoch", "far-future"})
         EXPECT_TRUE(files.NameTaken((dir / name).string())) << name;
     EXPECT_FALSE(files.NameTaken((dir / "free").string()));
     EXPECT_FALSE(files.NameTaken((dir / "sub" / "free").string()));

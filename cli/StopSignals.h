@@ -1,0 +1,17 @@
+#pragma once
+
+// How kalvorin-cli copy is stopped from outside: Ctrl-C (SIGINT) or SIGTERM.
+// The first stops the pass after the file in hand, even when the pass has
+// not begun yet; the next abandons the copy in hand, which leaves nothing
+// behind.
+void StopPassOnSignals();
+
+// The first stop signal received, 0 while none.
+int StopSignal();
+
+// The program's exit status for that signal: 128 + its number, as a shell
+// reports a program that the signal ended.
+int StoppedExitStatus(int signal);
+
+// The signal's name as a user knows it: "SIGINT", "SIGTERM".
+const char* StopSignalName(int signal);

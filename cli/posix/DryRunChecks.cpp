@@ -1,0 +1,78 @@
+#include "cli/DryRunChecks.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::error_code LastError()
+{
+    return {errno, std::generic_category()};
+}
+
+// The directory holding the last level of `path`: "." for a bare name, "/"
+// at the root. Trailing slashes belong to the last level.
+std::string ParentOf(std::string_view path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return ".";
+    return std::string(slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// Why no entry could be made in the existing or coming directory `dir`.
+std::error_code WhyNoEntryIn(const std::string& dir)
+{
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0)
+        return LastError();
+    if (!S_ISDIR(st.st_mode))
+        return std::make_error_code(std::errc::not_a_directory);
+    if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return LastError();
+    return {};
+}
+
+// The longest name the file system of `dir` takes, or of the directory it
+// would be made in when it does not exist yet.
+long NameMax(const std::string& dir)
+{
+    errno = 0;
+    long max = pathconf(dir.c_str(), _PC_NAME_MAX);
+    if (max < 0 && errno == ENOENT)
+        max = pathconf(ParentOf(dir).c_str(), _PC_NAME_MAX);
+    return max < 0 ? NAME_MAX : max;
+}
+
+}  // namespace
+
+std::error_code WhyNoDirectory(const std::string& path)
+{
+    struct stat st {};
+    if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return std::make_error_code(std::errc::file_exists);
+    if (errno != ENOENT)
+        return LastError();
+    return WhyNoEntryIn(ParentOf(path));
+}
+
+std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath)
+{
+    if (faccessat(AT_FDCWD, sourcePath.c_str(), R_OK, AT_EACCESS) != 0)
+        return LastError();
+
+    const std::string dir = ParentOf(targetPath);
+    const std::string_view name = std::string_view(targetPath).substr(targetPath.rfind('/') + 1);
+    if (targetPath.size() >= PATH_MAX || static_cast<long>(name.size()) > NameMax(dir))
+        return std::make_error_code(std::errc::filename_too_long);
+    // A target the dry run would create has no permissions to ask about yet.
+    if (access(dir.c_str(), F_OK) == 0)
+        return WhyNoEntryIn(dir);
+    return {};
+}

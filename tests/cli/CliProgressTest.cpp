@@ -1,0 +1,147 @@
+// kalvorin-cli copy on a terminal: the progress line on standard error and
+// the log on standard output share one screen, and a log line must never
+// land on the progress line. The child writes both streams to a pseudo
+// terminal; the test replays what it wrote as a terminal shows it.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/ChildProcess.h"
+#include "support/PassLines.h"
+#include "support/ProcessWatch.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr std::size_t BigBlocks = 128;
+constexpr std::uintmax_t BigSize = std::uintmax_t{BigBlocks} << 20;
+
+// The lines a terminal shows for `bytes`: a CR goes back to the line's
+// start, where later characters overwrite earlier ones; trailing blanks
+// are not seen.
+std::vector<std::string> Screen(const std::string& bytes)
+{
+    std::vector<std::vector<std::string>> lines(1);
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            column = 0;
+            if (c == '\n')
+                lines.emplace_back();
+            ++i;
+            continue;
+        }
+        std::size_t length = 1;  // one character, all its UTF-8 bytes
+        while (i + length < bytes.size() && (static_cast<unsigned char>(bytes[i + length]) & 0xC0) == 0x80)
+            ++length;
+        std::vector<std::string>& line = lines.back();
+        if (line.size() <= column)
+            line.resize(column + 1, " ");
+        line[column++] = bytes.substr(i, length);
+        i += length;
+    }
+    std::vector<std::string> shown;
+    for (const std::vector<std::string>& line : lines) {
+        std::string text;
+        for (const std::string& character : line)
+            text += character;
+        shown.push_back(text.substr(0, text.find_last_not_of(' ') + 1));
+    }
+    while (!shown.empty() && shown.back().empty())
+        shown.pop_back();
+    return shown;
+}
+
+// A pseudo terminal: the child writes to its terminal side, the test reads
+// the other.
+class PseudoTerminal {
+public:
+    PseudoTerminal()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+            return;
+        terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+    ~PseudoTerminal()
+    {
+        close(terminal_);
+        close(master_);
+    }
+
+    bool ok() const { return master_ >= 0 && terminal_ >= 0; }
+    int terminal() const { return terminal_; }
+
+    // Whatever has been written to the terminal since the last call.
+    std::string Take()
+    {
+        char buffer[4096];
+        for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;)
+            taken_.append(buffer, static_cast<std::size_t>(n));
+        return taken_;
+    }
+
+private:
+    int master_ = -1;
+    int terminal_ = -1;
+    std::string taken_;
+};
+
+TEST(CliProgress, LogLinesNeverShareTheProgressLine)
+{
+    TempDir src, dst;
+    for (const char* name : {"a.txt", "b.txt", ".hidden"})
+        WriteFile(src / name, name);
+    const std::filesystem::path big = src / "big.bin";
+    WriteBigFile(big, BigBlocks);
+
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.ok()) << "no pseudo terminal";
+    const int screen = terminal.terminal();
+    std::atomic<bool> shownUnderWay{false};
+    ProcessOptions options;
+    options.inChild = [screen] {
+        dup2(screen, STDOUT_FILENO);
+        dup2(screen, STDERR_FILENO);
+    };
+    // Held for longer than the progress's period in the middle of the big
+    // copy, the run draws its progress as soon as it goes on, while lines
+    // of the pass are still to come.
+    options.whileRunning = [&](pid_t pid) {
+        if (!FreezeMidway(pid, big, BigSize))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        kill(pid, SIGCONT);
+        shownUnderWay = WaitFor(pid, [&] { return terminal.Take().find("\rОбработано") != std::string::npos; });
+    };
+    const ProcessResult r = RunProgram(KALVORIN_CLI, {"copy", src.path(), dst.path()}, options);
+    const std::string bytes = terminal.Take();
+
+    EXPECT_EQ(r.status, 0) << bytes;
+    ASSERT_TRUE(shownUnderWay) << "the progress was never drawn during the run:\n" << bytes;
+    ASSERT_LT(bytes.find("\rОбработано"), bytes.find(ClosingLine)) << "the run ended before its progress showed";
+
+    // Every line is a line of the log, as standard output would hold it,
+    // but the last, which holds the final count alone.
+    const std::vector<std::string> shown = Screen(bytes);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "Обработано файлов: 3");
+    const std::vector<std::string> header = RunHeader(src.slashed(), dst.slashed());
+    ASSERT_GE(shown.size(), header.size() + 2);
+    EXPECT_EQ(std::vector(shown.begin(), shown.begin() + static_cast<long>(header.size())), header);
+    EXPECT_EQ(shown[shown.size() - 2], ClosingLine);
+    for (auto it = shown.begin() + static_cast<long>(header.size()); it != shown.end() - 2; ++it)
+        EXPECT_TRUE(*it == DirectoryLine(".") || *it == DirectoryLine("..") || *it == HiddenLine(".hidden")) << *it;
+}
+
+}  // namespace

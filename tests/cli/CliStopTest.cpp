@@ -1,0 +1,194 @@
+// kalvorin-cli copy stopped from outside. SIGINT or SIGTERM stops the run
+// after the file in hand, a second one abandons that file, and one that
+// comes before the pass begins still stops it. The child is frozen with
+// SIGSTOP while it is signalled, so that each signal lands exactly where
+// the test means it to.
+
+#include <atomic>
+#include <csignal>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/ChildProcess.h"
+#include "support/DirectoryContents.h"
+#include "support/PassLines.h"
+#include "support/ProcessWatch.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t BigBlocks = 64;
+constexpr std::uintmax_t BigSize = std::uintmax_t{BigBlocks} << 20;
+
+// The names of `dir` in the order its listing gives them, without "." and "..".
+std::vector<std::string> ListingOrder(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    DIR* const d = opendir(dir.c_str());
+    for (const dirent* e; d && (e = readdir(d)) != nullptr;)
+        if (std::string name = e->d_name; name != "." && name != "..")
+            names.push_back(name);
+    if (d)
+        closedir(d);
+    return names;
+}
+
+bool SameContent(const fs::path& a, const fs::path& b)
+{
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    std::string bx(1 << 20, '\0'), by(1 << 20, '\0');
+    while (x && y) {
+        x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
+        y.read(by.data(), static_cast<std::streamsize>(by.size()));
+        if (x.gcount() != y.gcount() || bx.compare(0, x.gcount(), by, 0, y.gcount()) != 0)
+            return false;
+    }
+    return !x && !y;
+}
+
+// Sends `signal` to the frozen process, lets it go on, and waits until it
+// has taken the signal.
+void SignalAndResume(pid_t pid, int signal)
+{
+    kill(pid, signal);
+    kill(pid, SIGCONT);
+    WaitFor(pid, [pid, signal] { return !SignalPending(pid, signal); });
+}
+
+// Standard output stays the window's log: the run header, the lines of the
+// entries handled (here only "." and ".." can be among them), the closing line.
+void ExpectOnlyTheWindowsLog(const ProcessResult& r, const std::string& src, const std::string& dst)
+{
+    std::vector<std::string> lines = OutputLines(r.out);
+    const std::vector<std::string> header = RunHeader(src, dst);
+    ASSERT_GT(lines.size(), header.size()) << r.out;
+    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + static_cast<long>(header.size())), header);
+    EXPECT_EQ(lines.back(), ClosingLine);
+    for (auto it = lines.begin() + static_cast<long>(header.size()); it != lines.end() - 1; ++it)
+        EXPECT_TRUE(*it == DirectoryLine(".") || *it == DirectoryLine("..")) << *it;
+}
+
+class CliStop : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
+            WriteFile(src / name, name);
+        WriteBigFile(big, BigBlocks);
+    }
+
+    // The small files that the listing gives before the big one.
+    std::map<std::string, std::string> FilesBeforeTheBigOne() const
+    {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : ListingOrder(src.path())) {
+            if (name == "big.bin")
+                break;
+            files[name] = name;
+        }
+        return files;
+    }
+
+    ProcessResult Run(const ProcessOptions& options) const
+    {
+        return RunProgram(KALVORIN_CLI, {"copy", src.path(), dst.path()}, options);
+    }
+
+    TempDir src, dst;
+    const fs::path big = src / "big.bin";
+};
+
+struct SignalCase {
+    int signal;
+    int status;
+    const char* err;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.signal;
+}
+
+class CliStopBySignal : public CliStop, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(CliStopBySignal, AfterTheFileInHand)
+{
+    const SignalCase& c = GetParam();
+    std::atomic<bool> caught{false};
+    ProcessOptions options;
+    options.whileRunning = [&](pid_t pid) {
+        caught = FreezeMidway(pid, big, BigSize);
+        if (caught)
+            SignalAndResume(pid, c.signal);
+    };
+    const ProcessResult r = Run(options);
+
+    ASSERT_TRUE(caught) << "the copy ended before it could be caught under way:\n" << r.out << r.err;
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    ExpectOnlyTheWindowsLog(r, src.slashed(), dst.slashed());
+    // The copy in hand ran to its end; no later entry was read.
+    EXPECT_TRUE(SameContent(big, dst / "big.bin")) << "the file in hand was not copied whole";
+    std::map<std::string, std::string> copied = FileContents(dst.path());
+    copied.erase("big.bin");
+    EXPECT_EQ(copied, FilesBeforeTheBigOne());
+}
+
+// One case a line, as a table reads best.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Signals, CliStopBySignal, testing::Values(
+    SignalCase{SIGINT, 130, "kalvorin-cli: the run was stopped by SIGINT\n"},
+    SignalCase{SIGTERM, 143, "kalvorin-cli: the run was stopped by SIGTERM\n"}));
+// clang-format on
+
+TEST_F(CliStop, SecondInterruptAbandonsTheCopyInHand)
+{
+    std::atomic<bool> caught{false};
+    ProcessOptions options;
+    options.whileRunning = [&](pid_t pid) {
+        if (!FreezeMidway(pid, big, BigSize))
+            return;
+        SignalAndResume(pid, SIGINT);
+        caught = FreezeMidway(pid, big, BigSize);
+        SignalAndResume(pid, SIGINT);
+    };
+    const ProcessResult r = Run(options);
+
+    ASSERT_TRUE(caught) << "the copy ended before it could be caught under way:\n" << r.out << r.err;
+    EXPECT_EQ(r.status, 130);
+    EXPECT_TRUE(r.err.ends_with("kalvorin-cli: the run was stopped by SIGINT\n")) << r.err;
+    // Nothing of the big file is left, under any name; no later entry was read.
+    EXPECT_EQ(FileContents(dst.path()), FilesBeforeTheBigOne());
+}
+
+// A signal that is already waiting when the program starts is taken before
+// the pass begins: the pass still runs its course but hands over no entry.
+TEST_F(CliStop, InterruptBeforeThePassBegins)
+{
+    ProcessOptions options;
+    options.inChild = [] {
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        sigprocmask(SIG_BLOCK, &interrupt, nullptr);
+        raise(SIGINT);  // waits, blocked, through the start of the program
+    };
+    const ProcessResult r = Run(options);
+
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.err, "kalvorin-cli: the run was stopped by SIGINT\n");
+    std::vector<std::string> expected = RunHeader(src.slashed(), dst.slashed());
+    expected.push_back(ClosingLine);
+    EXPECT_EQ(OutputLines(r.out), expected);
+    EXPECT_TRUE(FileContents(dst.path()).empty());
+}
+
+}  // namespace

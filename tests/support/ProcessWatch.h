@@ -1,0 +1,118 @@
+#pragma once
+
+// Watching a child process from outside through /proc: whether it has
+// ended or stopped, which signals wait for it, how far it has read a file.
+// Also the big file that its copy can be caught in the middle of.
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+// A file of `blocks` numbered 1 MiB blocks, so that a copy cut short or put
+// together wrongly cannot pass for a whole one.
+inline void WriteBigFile(const std::filesystem::path& file, std::size_t blocks = 256)
+{
+    constexpr std::size_t BlockSize = 1 << 20;
+    std::ofstream out(file, std::ios::binary);
+    std::string block(BlockSize, '\0');
+    for (std::size_t n = 0; n < blocks; ++n) {
+        const std::string mark = "block " + std::to_string(n) + " ";
+        for (std::size_t at = 0; at + mark.size() <= block.size(); at += mark.size())
+            std::memcpy(block.data() + at, mark.data(), mark.size());
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    ASSERT_TRUE(out.good()) << "cannot write " << file;
+}
+
+// The one-letter state of the process ('R', 'S', 'T', 'Z', ...); 0 when it is gone.
+inline char ProcessState(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+// True once the process has ended (or is gone): it no longer holds files.
+inline bool Ended(pid_t pid)
+{
+    const char state = ProcessState(pid);
+    return state == 0 || state == 'Z';
+}
+
+// True while `signal` waits to be delivered to the process.
+inline bool SignalPending(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("ShdPnd:") || line.starts_with("SigPnd:")) {
+            const std::uint64_t mask = std::stoull(line.substr(line.find(':') + 1), nullptr, 16);
+            if (mask & (std::uint64_t{1} << (signal - 1)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// How far the process has read `file`, from the position of a descriptor it
+// holds on it; 0 when it holds none.
+inline std::uintmax_t ReadPosition(pid_t pid, const std::filesystem::path& file)
+{
+    namespace fs = std::filesystem;
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    for (const fs::directory_entry& fd : fs::directory_iterator(proc / "fd", ec)) {
+        if (fs::read_symlink(fd.path(), ec) != file)
+            continue;
+        std::ifstream info(proc / "fdinfo" / fd.path().filename());
+        for (std::string key; info >> key;) {
+            std::uintmax_t value = 0;
+            info >> value;
+            if (key == "pos:")
+                return value;
+        }
+    }
+    return 0;
+}
+
+// Waits until the process has read part of `file`, but not all of it.
+// False when it ended before that could be seen.
+inline bool WaitUntilMidway(pid_t pid, const std::filesystem::path& file, std::uintmax_t size)
+{
+    while (!Ended(pid)) {
+        const std::uintmax_t position = ReadPosition(pid, file);
+        if (position > 0 && position < size)
+            return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+}
+
+// Waits until `done` holds, or the process has ended; gives `done`'s last answer.
+template <class Done>
+bool WaitFor(pid_t pid, Done done)
+{
+    while (!done()) {
+        if (Ended(pid))
+            return done();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+// Freezes the process with SIGSTOP once it is midway through reading
+// `file` of `size` bytes. False when it was not caught there.
+inline bool FreezeMidway(pid_t pid, const std::filesystem::path& file, std::uintmax_t size)
+{
+    return WaitUntilMidway(pid, file, size) && kill(pid, SIGSTOP) == 0 &&
+           WaitFor(pid, [pid] { return ProcessState(pid) == 'T'; }) && ReadPosition(pid, file) < size;
+}
