@@ -33,7 +33,7 @@ set(CPACK_NSIS_CREATE_ICONS_EXTRA
   CreateShortCut \"$SMPROGRAMS\\$STARTMENU_FOLDER\\${kalvorin_cli_link}\" \"$SYSDIR\\cmd.exe\" \"/K kalvorin-cli.exe --help\"
   SetOutPath \"$INSTDIR\"")
 # The uninstaller deletes its own key under the maker's but leaves the
-# maker's key, empty; this runs after that, as the last step.
+# maker's key, empty; these lines run after that.
 set(CPACK_NSIS_DELETE_ICONS_EXTRA
     "  Delete \"$SMPROGRAMS\\$MUI_TEMP\\${kalvorin_cli_link}\"
   DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
