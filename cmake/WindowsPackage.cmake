@@ -1,0 +1,39 @@
+# What `cpack` makes in the Windows cross-build: a zip to unpack anywhere and
+# an installer built by NSIS's makensis, with a Start-menu folder, an entry in
+# the system's list of installed programs and an uninstaller that removes
+# everything it put there. The installed tree: bin\ with the programs, the
+# README and the license beside it.
+
+set(CPACK_GENERATOR ZIP NSIS)
+# The NSIS lines below hold backslashes and quotes, which must reach
+# makensis as written.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Kalvorin)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Kalvorin)
+set(CPACK_NSIS_PACKAGE_NAME Kalvorin)
+set(CPACK_NSIS_DISPLAY_NAME Kalvorin)
+set(CPACK_NSIS_UNINSTALL_NAME uninstall)
+set(CPACK_NSIS_URL_INFO_ABOUT https://github.com/kalvorin/kalvorin)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+# makensis makes a 32-bit installer unless told otherwise; the programs are
+# 64-bit, and a 64-bit installer writes the registry's 64-bit view, where the
+# system looks for a 64-bit program's uninstall entry.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+
+# The window, once it is built for Windows, gets the Start-menu entry and
+# gives the installed program its icon. The command line always gets one: a
+# console opened in bin\, kalvorin-cli's usage shown.
+if(TARGET kalvorin)
+  set(CPACK_PACKAGE_EXECUTABLES kalvorin Kalvorin)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\kalvorin.exe")
+endif()
+set(kalvorin_cli_link "Kalvorin command line.lnk")
+set(CPACK_NSIS_CREATE_ICONS_EXTRA
+    "  SetOutPath \"$INSTDIR\\bin\"
+  CreateShortCut \"$SMPROGRAMS\\$STARTMENU_FOLDER\\${kalvorin_cli_link}\" \"$SYSDIR\\cmd.exe\" \"/K kalvorin-cli.exe --help\"
+  SetOutPath \"$INSTDIR\"")
+# The uninstaller deletes its own key under the maker's but leaves the
+# maker's key, empty; these lines run after that.
+set(CPACK_NSIS_DELETE_ICONS_EXTRA
+    "  Delete \"$SMPROGRAMS\\$MUI_TEMP\\${kalvorin_cli_link}\"
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")

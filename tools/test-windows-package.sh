@@ -1,0 +1,91 @@
+#!/bin/sh
+# Makes the Windows zip and installer from the cross-build in build-windows/
+# and tries them under Wine as a user would: the zip's contents; a silent
+# install; the installed kalvorin-cli.exe (its version, a small copy of a
+# Cyrillic name); a silent uninstall, after which nothing of it may be left:
+# no install folder, no Start-menu folder, no registry key.
+#   sh tools/test-windows-package.sh
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/install-deps.sh windows
+
+build=build-windows
+. tools/wine-prefix.sh
+# Wine turns the arguments and the file names it is given into UTF-16 by the
+# locale's character set.
+LC_ALL=C.UTF-8
+export LC_ALL
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DKALVORIN_BUILD_UI=OFF >/dev/null
+cmake --build "$build"
+# Each Wine program runs to its end with no server kept waiting, so that
+# `wineserver -w` returns once everything started has finished.
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wineserver -k >/dev/null 2>&1 || true
+prepare_wine_prefix
+
+fail() {
+    echo "test-windows-package.sh: $*" >&2
+    exit 1
+}
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+name="kalvorin-$version-win64"
+programs="kalvorin-cli.exe"
+ninja -C "$build" -t query kalvorin >/dev/null 2>&1 && programs="$programs kalvorin.exe"
+rm -f "$build/$name.zip" "$build/$name.exe"
+(cd "$build" && cpack >/dev/null)
+
+echo "== $name.zip"
+unzip -Z1 "$build/$name.zip" >"$build/zip-contents"
+for file in README.md LICENSE.txt $(printf 'bin/%s ' $programs); do
+    grep -qx "$name/$file" "$build/zip-contents" || fail "$file is not in the zip"
+done
+
+echo "== install $name.exe"
+drive_c="$WINEPREFIX/drive_c"
+installed="$drive_c/Program Files/Kalvorin"
+start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kalvorin"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kalvorin'
+maker_key='Software\The Kalvorin developers'
+# A run of an earlier failed test is taken away first.
+[ -f "$installed/uninstall.exe" ] && wine "$installed/uninstall.exe" /S && wineserver -w
+rm -rf "$installed" "$drive_c/package-test"
+
+wine "$build/$name.exe" /S
+for file in README.md LICENSE.txt uninstall.exe $(printf 'bin/%s ' $programs); do
+    [ -f "$installed/$file" ] || fail "$file was not installed"
+done
+for link in "Kalvorin command line.lnk" Uninstall.lnk; do
+    [ -f "$start_menu/$link" ] || fail "no Start-menu entry $link"
+done
+wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | grep -q "$version" ||
+    fail "no uninstall entry of version $version"
+
+wine "$installed/bin/kalvorin-cli.exe" --version | grep -q "$version" ||
+    fail "the installed kalvorin-cli.exe does not tell version $version"
+mkdir -p "$drive_c/package-test/source" "$drive_c/package-test/target"
+printf 'снимок' >"$drive_c/package-test/source/Мой Файл.TXT"
+wine "$installed/bin/kalvorin-cli.exe" copy 'C:\package-test\source' 'C:\package-test\target' >/dev/null ||
+    fail "the installed kalvorin-cli.exe failed to copy"
+[ "$(ls "$drive_c/package-test/target")" = "moj_fajl.txt" ] ||
+    fail "the installed copy gave: $(ls "$drive_c/package-test/target")"
+cmp -s "$drive_c/package-test/source/Мой Файл.TXT" "$drive_c/package-test/target/moj_fajl.txt" ||
+    fail "the copied content differs"
+rm -rf "$drive_c/package-test"
+
+echo "== uninstall"
+# The uninstaller runs from a copy of itself in the temporary folder, so
+# that it can delete its own file, and returns at once: wait for Wine to go
+# idle.
+wine "$installed/uninstall.exe" /S
+wineserver -w
+[ ! -e "$installed" ] || fail "left behind: $(find "$installed")"
+[ ! -e "$start_menu" ] || fail "left behind: $(find "$start_menu")"
+for key in "$uninstall_key" "HKLM\\$maker_key" "HKCU\\$maker_key"; do
+    if wine reg query "$key" >/dev/null 2>&1; then
+        fail "left behind: the registry key $key"
+    fi
+done
+echo "test-windows-package.sh: the zip, the installer and the uninstaller work"
