@@ -5,8 +5,8 @@
 #include "copyrun/RunTexts.h"
 #include "copyrun/TargetName.h"
 
-FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
-                     LogSink& log, TargetWriter& target, ListedKind entryKind, NameSearch* names)
+FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
+                     TargetWriter& target, ListedKind entryKind, NameSearch* names)
 {
     ConvertedName name;
     if (!ConvertEntryName(entryName, name, log)) {

@@ -32,6 +32,6 @@ struct FileResult {
 // the listing said the entry is. `names` is the pass's memory of where the
 // search of each converted name stopped; without it the search starts at the
 // plain name.
-FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen,
-                     LogSink& log, TargetWriter& target = DiskTarget(),
-                     ListedKind entryKind = ListedKind::Unknown, NameSearch* names = nullptr);
+FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
+                     TargetWriter& target = DiskTarget(), ListedKind entryKind = ListedKind::Unknown,
+                     NameSearch* names = nullptr);

@@ -11,8 +11,8 @@
 
 // One entry of a directory listing.
 struct ListedEntry {
-    std::string name;        // the bare name, as the file system gave it
-    bool directory = false;  // a directory, or a link to one
+    std::string name;                       // the bare name, as the file system gave it
+    bool directory = false;                 // a directory, or a link to one
     ListedKind kind = ListedKind::Unknown;  // RegularFile for a regular file itself, no link
     bool hidden = false;     // the system's own mark (on POSIX: the name begins with ".", not "." or "..")
     bool temporary = false;  // the system's own mark (none on POSIX: never set there)

@@ -24,8 +24,8 @@ public:
     // candidate of each counter in turn (see AppendCandidate), followed by
     // `extension`. Starts at the counter where the last search of the same
     // converted name stopped. False when no candidate is free.
-    bool FindFree(const std::string& dstPath, std::string_view base, std::string_view extension,
-                  std::size_t maxLength, TargetWriter& target, std::string& targetPath);
+    bool FindFree(const std::string& dstPath, std::string_view base, std::string_view extension, std::size_t maxLength,
+                  TargetWriter& target, std::string& targetPath);
 
 private:
     // Keyed by what decides every candidate (with the pass's maximum

@@ -19,8 +19,8 @@ public:
     // Copies without ever replacing an entry; empty on success, else why
     // the copy failed, as the system said it. On success `created` receives
     // the identity of the new file.
-    virtual std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind,
-                                 const std::string& targetPath, std::optional<FileId>& created) = 0;
+    virtual std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                 std::optional<FileId>& created) = 0;
     // Creates the target directory itself (its last level only); by default
     // for real, through the system's file system.
     virtual bool MakeDirectory(const std::string& path);
@@ -30,7 +30,10 @@ public:
 // when the program's exit abandons copies.
 class DiskTargetWriter final : public TargetWriter {
 public:
-    explicit DiskTargetWriter(FileSystem& files) : files_(files) {}
+    explicit DiskTargetWriter(FileSystem& files)
+        : files_(files)
+    {
+    }
     bool NameTaken(const std::string& targetPath) override;
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                          std::optional<FileId>& created) override;

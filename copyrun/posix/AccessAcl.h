@@ -22,6 +22,9 @@ public:
     bool ApplyTo(int fd) const;
 
 private:
-    explicit AccessAcl(std::string value) : value_(std::move(value)) {}
+    explicit AccessAcl(std::string value)
+        : value_(std::move(value))
+    {
+    }
     std::string value_;
 };

@@ -26,8 +26,7 @@ std::error_code NotARegularFile(const struct stat& st)
 // listing said it is one, the type is checked before opening, so that no
 // FIFO or device is ever opened; and always on the open file, in case the
 // name was replaced meanwhile.
-FileDescriptor OpenRegularSource(const std::string& source, ListedKind kind, struct stat& st,
-                                 std::error_code& error)
+FileDescriptor OpenRegularSource(const std::string& source, ListedKind kind, struct stat& st, std::error_code& error)
 {
     if (kind != ListedKind::RegularFile && stat(source.c_str(), &st) != 0) {
         error = LastError();
@@ -37,8 +36,8 @@ FileDescriptor OpenRegularSource(const std::string& source, ListedKind kind, str
         error = NotARegularFile(st);
         return FileDescriptor();
     }
-    FileDescriptor in(RetryOnInterrupt(
-        [&] { return open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); }));
+    FileDescriptor in(
+        RetryOnInterrupt([&] { return open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); }));
     if (!in.valid() || fstat(in.get(), &st) != 0) {
         error = LastError();
         return FileDescriptor();
@@ -124,7 +123,11 @@ Publishing& WayFor(const std::string& directory, const CopyCalls& calls)
 // still the empty file made for it.
 class NewFile {
 public:
-    NewFile(const std::string& target, const CopyCalls& calls) : target_(target), calls_(calls) {}
+    NewFile(const std::string& target, const CopyCalls& calls)
+        : target_(target)
+        , calls_(calls)
+    {
+    }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
     ~NewFile()

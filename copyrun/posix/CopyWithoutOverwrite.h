@@ -5,9 +5,9 @@
 #include <string>
 #include <system_error>
 
-#include "copyrun/posix/CopyCalls.h"
 #include "copyrun/FileId.h"
 #include "copyrun/ListedKind.h"
+#include "copyrun/posix/CopyCalls.h"
 
 // Copies the regular file `source` to the new name `target` and never
 // replaces an entry: a target name that exists, whatever it is, makes the

@@ -22,6 +22,9 @@ public:
     std::optional<FileId> EntryIdentity(const std::string& name) const override;
 
 private:
-    explicit PosixDirectoryListing(DIR* dir) : dir_(dir) {}
+    explicit PosixDirectoryListing(DIR* dir)
+        : dir_(dir)
+    {
+    }
     DIR* const dir_;
 };

@@ -28,7 +28,10 @@ bool KernelCopyUnavailable(int error)
 class ContentCopy {
 public:
     ContentCopy(int in, int out, const std::atomic<bool>& abandon, const CopyCalls& calls)
-        : in_(in), out_(out), abandon_(abandon), calls_(calls)
+        : in_(in)
+        , out_(out)
+        , abandon_(abandon)
+        , calls_(calls)
     {
     }
 

@@ -54,9 +54,8 @@ public:
         return PosixDirectoryListing::Open(path);
     }
 
-    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,
-                                  const std::string& targetPath, const std::atomic<bool>& abandon,
-                                  std::optional<FileId>& created) override
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                  const std::atomic<bool>& abandon, std::optional<FileId>& created) override
     {
         return CopyWithoutOverwrite(sourcePath, targetPath, abandon, created, sourceKind);
     }

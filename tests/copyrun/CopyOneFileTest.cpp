@@ -122,8 +122,7 @@ public:
         probes.push_back(std::move(name));
         return taken;
     }
-    std::error_code Copy(const std::string&, ListedKind, const std::string& targetPath,
-                         std::optional<FileId>&) override
+    std::error_code Copy(const std::string&, ListedKind, const std::string& targetPath, std::optional<FileId>&) override
     {
         copiedTo.push_back(targetPath.substr(dstPath_.size()));
         return {};
@@ -216,7 +215,7 @@ public:
         return false;
     }
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                       std::optional<FileId>& created) override
+                         std::optional<FileId>& created) override
     {
         return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
     }

@@ -110,12 +110,8 @@ TEST_F(DirectoryPassTest, CopiesFilesAndSkipsHiddenEntriesAndDirectories)
 
 // Everything a pass over a source that gives no entry does.
 const std::vector<std::string> EmptySourceEvents{
-    "start off",
-    "stop on",
-    BoxEvent(EmptySourceBox, ErrorCaption, Mb::IconError),
-    LogEvent(EmptySourceLine),
-    "start on",
-    "stop off",
+    "start off", "stop on",  BoxEvent(EmptySourceBox, ErrorCaption, Mb::IconError), LogEvent(EmptySourceLine),
+    "start on",  "stop off",
 };
 
 TEST_F(DirectoryPassTest, MissingSourceTakesTheOpenFailurePath)
@@ -284,7 +280,8 @@ TEST_F(DirectoryPassTest, RefusedCopiesAreReportedAndThePassGoesOn)
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         WriteFile(src / name, name);
     FaultyFileSystem files;
-    files.script = {{FaultyFileSystem::File("a.txt"), FaultyFileSystem::File("b.txt"), FaultyFileSystem::File("c.txt")}};
+    files.script = {
+        {FaultyFileSystem::File("a.txt"), FaultyFileSystem::File("b.txt"), FaultyFileSystem::File("c.txt")}};
     files.copyFails[src.slashed() + "a.txt"] = std::make_error_code(std::errc::io_error);
     files.copyFails[src.slashed() + "c.txt"] = std::make_error_code(std::errc::no_space_on_device);
     DiskTargetWriter target(files);
@@ -303,7 +300,7 @@ class StopDuringCopy : public TargetWriter {
 public:
     bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                       std::optional<FileId>& created) override
+                         std::optional<FileId>& created) override
     {
         ++copies;
         WorkRunning = false;

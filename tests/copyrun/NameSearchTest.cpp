@@ -16,7 +16,10 @@ namespace {
 // name was tested.
 class NamesInMemory : public TargetWriter {
 public:
-    explicit NamesInMemory(std::unordered_set<std::string> names) : names(std::move(names)) {}
+    explicit NamesInMemory(std::unordered_set<std::string> names)
+        : names(std::move(names))
+    {
+    }
     bool NameTaken(const std::string& targetPath) override
     {
         ++probes;
@@ -46,10 +49,10 @@ bool FindFreeFromTheStart(std::string_view base, std::string_view extension, std
 }
 
 struct File {
-    std::string base;       // converted
-    std::string extension;  // converted, with its dot
-    int times = 1;          // so many files in a row
-    bool copyFails = false; // the name is chosen but nothing is created
+    std::string base;        // converted
+    std::string extension;   // converted, with its dot
+    int times = 1;           // so many files in a row
+    bool copyFails = false;  // the name is chosen but nothing is created
 };
 
 struct SearchCase {
@@ -62,25 +65,51 @@ struct SearchCase {
 std::vector<SearchCase> SearchCases()
 {
     return {
-        {"one name many times, gaps taken in advance", 50,
+        {"one name many times, gaps taken in advance",
+         50,
          {"foto.jpg", "1foto.jpg", "3foto.jpg", "4foto.jpg", "7foto.jpg", "12foto.jpg"},
          {{"foto", ".jpg", 4}, {"foto", ".jpg", 1, true}, {"foto", ".jpg", 8}}},
-        {"a failed copy leaves its name to the next file", 50, {},
+        {"a failed copy leaves its name to the next file",
+         50,
+         {},
          {{"a", ".txt", 3}, {"a", ".txt", 1, true}, {"a", ".txt", 1, true}, {"a", ".txt", 2}}},
-        {"bases of digits: a numbered candidate is another base's plain name", 50, {"21.jpg"},
-         {{"1", ".jpg", 2}, {"11", ".jpg", 2}, {"1", ".jpg", 3}, {"111", ".jpg"}, {"11", ".jpg", 2},
-          {"2", ".jpg"}, {"1", ".jpg", 4}, {"12", ".jpg", 2}}},
-        {"bases that cut to one share their candidates", 10, {"2summer_ho.jpg"},
-         {{"summer_holiday", ".jpg", 2}, {"summer_holidays", ".jpg", 2}, {"summer_hol", ".jpg"},
-          {"summer_ho", ".jpg", 3}, {"summer_holiday", ".jpg", 3}, {"summer_ho", ".jpg", 2}}},
-        {"a cut at the number's width", 2, {"3a.png", "10.png"},
-         {{"ab", ".png", 4}, {"a", ".png", 3}, {"abc", ".png", 5}, {"a", ".png", 2}, {"1", ".png", 3},
+        {"bases of digits: a numbered candidate is another base's plain name",
+         50,
+         {"21.jpg"},
+         {{"1", ".jpg", 2},
+          {"11", ".jpg", 2},
+          {"1", ".jpg", 3},
+          {"111", ".jpg"},
+          {"11", ".jpg", 2},
+          {"2", ".jpg"},
+          {"1", ".jpg", 4},
+          {"12", ".jpg", 2}}},
+        {"bases that cut to one share their candidates",
+         10,
+         {"2summer_ho.jpg"},
+         {{"summer_holiday", ".jpg", 2},
+          {"summer_holidays", ".jpg", 2},
+          {"summer_hol", ".jpg"},
+          {"summer_ho", ".jpg", 3},
+          {"summer_holiday", ".jpg", 3},
+          {"summer_ho", ".jpg", 2}}},
+        {"a cut at the number's width",
+         2,
+         {"3a.png", "10.png"},
+         {{"ab", ".png", 4},
+          {"a", ".png", 3},
+          {"abc", ".png", 5},
+          {"a", ".png", 2},
+          {"1", ".png", 3},
           {"ab", ".png", 6}}},
-        {"one character: numbers from 10 on repeat 1 to 9, then nothing is left", 1, {"5"},
+        {"one character: numbers from 10 on repeat 1 to 9, then nothing is left",
+         1,
+         {"5"},
          {{"x", "", 4}, {"y", "", 2}, {"x", "", 5}, {"x", ""}, {"y", "", 2}, {"z", ""}}},
-        {"extensions keep names apart", 50, {"foto.", "1foto"},
-         {{"foto", ".jpg", 2}, {"foto", "", 2}, {"foto", ".", 2}, {"foto", ".png"}, {"foto", "", 1},
-          {"foto", ".jpg"}}},
+        {"extensions keep names apart",
+         50,
+         {"foto.", "1foto"},
+         {{"foto", ".jpg", 2}, {"foto", "", 2}, {"foto", ".", 2}, {"foto", ".png"}, {"foto", "", 1}, {"foto", ".jpg"}}},
     };
 }
 
@@ -100,8 +129,7 @@ TEST(NameSearchTest, ChoosesTheNamesOfASearchFromThePlainName)
                 SCOPED_TRACE("file " + std::to_string(fileNumber) + ": " + file.base + file.extension);
                 std::string chosen;
                 std::string expected;
-                const bool found =
-                    names.FindFree("", file.base, file.extension, c.maxLength, remembered, chosen);
+                const bool found = names.FindFree("", file.base, file.extension, c.maxLength, remembered, chosen);
                 ASSERT_EQ(found, FindFreeFromTheStart(file.base, file.extension, c.maxLength, plain, expected));
                 if (!found)
                     continue;

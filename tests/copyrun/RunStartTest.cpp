@@ -402,7 +402,7 @@ public:
     explicit HeldCopy(std::function<bool()> goOn) : goOn_(std::move(goOn)) {}
     bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                       std::optional<FileId>& created) override
+                         std::optional<FileId>& created) override
     {
         entered = true;
         while (!goOn_())

@@ -129,7 +129,7 @@ public:
 
     bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                       std::optional<FileId>& created) override
+                         std::optional<FileId>& created) override
     {
         if (copies.empty())
             change_(dirs_, sourcePath.substr(dirs_.src.slashed().size()), targetPath);

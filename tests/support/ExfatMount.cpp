@@ -28,7 +28,8 @@ std::string FirstLineOf(const std::string& command)
 
 }  // namespace
 
-ExfatMount::ExfatMount(const fs::path& workDir) : mountPoint_(workDir / "exfat")
+ExfatMount::ExfatMount(const fs::path& workDir)
+    : mountPoint_(workDir / "exfat")
 {
     if (geteuid() != 0) {
         why_ = "mounting needs root";
@@ -53,7 +54,8 @@ ExfatMount::ExfatMount(const fs::path& workDir) : mountPoint_(workDir / "exfat")
     }
     fs::create_directory(mountPoint_);
     mounted_ = std::system(("mount.exfat-fuse -o uid=0,gid=0 " + loopDevice_ + " '" + mountPoint_.string() +
-                            "' >/dev/null 2>&1").c_str()) == 0;
+                            "' >/dev/null 2>&1")
+                               .c_str()) == 0;
     if (!mounted_)
         why_ = "mount.exfat-fuse failed (Debian package exfat-fuse)";
 }

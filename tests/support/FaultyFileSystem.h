@@ -23,8 +23,8 @@ public:
         ListingStep end = ListingStep::End;
     };
 
-    std::optional<Script> script;      // the real entries when unset
-    bool listingFails = false;         // List gives nothing at all
+    std::optional<Script> script;  // the real entries when unset
+    bool listingFails = false;     // List gives nothing at all
     std::error_code makeDirectoryFails;
     std::map<std::string, std::error_code> copyFails;  // by source path
 
@@ -55,9 +55,8 @@ public:
         return std::make_unique<ScriptedListing>(std::move(real), *script, callsAfterEnd);
     }
 
-    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,
-                                  const std::string& targetPath, const std::atomic<bool>& abandon,
-                                  std::optional<FileId>& created) override
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                  const std::atomic<bool>& abandon, std::optional<FileId>& created) override
     {
         if (const auto fault = copyFails.find(sourcePath); fault != copyFails.end())
             return fault->second;
@@ -78,7 +77,9 @@ private:
     class ScriptedListing final : public DirectoryListing {
     public:
         ScriptedListing(std::unique_ptr<DirectoryListing> real, Script script, int& callsAfterEnd)
-            : real_(std::move(real)), script_(std::move(script)), callsAfterEnd_(callsAfterEnd)
+            : real_(std::move(real))
+            , script_(std::move(script))
+            , callsAfterEnd_(callsAfterEnd)
         {
         }
 

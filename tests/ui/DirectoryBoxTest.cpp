@@ -69,18 +69,26 @@ private slots:
     {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("path of a folder") << "@/Фото с дачи" << "@/Фото с дачи";
-        QTest::newRow("path of a folder with a slash") << "@/Фото с дачи/" << "@/Фото с дачи";
-        QTest::newRow("path of a file gives its folder") << "@/Фото с дачи/Снимок 1.jpg" << "@/Фото с дачи";
+        QTest::newRow("path of a folder") << "@/Фото с дачи"
+                                          << "@/Фото с дачи";
+        QTest::newRow("path of a folder with a slash") << "@/Фото с дачи/"
+                                                       << "@/Фото с дачи";
+        QTest::newRow("path of a file gives its folder") << "@/Фото с дачи/Снимок 1.jpg"
+                                                         << "@/Фото с дачи";
         QTest::newRow("file URL, percent-escaped Cyrillic")
-            << "file://@/%D0%A4%D0%BE%D1%82%D0%BE%20%D1%81%20%D0%B4%D0%B0%D1%87%D0%B8" << "@/Фото с дачи";
+            << "file://@/%D0%A4%D0%BE%D1%82%D0%BE%20%D1%81%20%D0%B4%D0%B0%D1%87%D0%B8"
+            << "@/Фото с дачи";
         QTest::newRow("file URL of a file") << "file://@/%D0%A4%D0%BE%D1%82%D0%BE%20%D1%81%20%D0%B4%D0%B0%D1%87%D0%B8/"
                                                "%D0%A1%D0%BD%D0%B8%D0%BC%D0%BE%D0%BA%201.jpg"
                                             << "@/Фото с дачи";
-        QTest::newRow("missing folder stays as named") << "@/Нет такого" << "@/Нет такого";
-        QTest::newRow("web address is no local folder") << "https://example.org/Фото" << "";
-        QTest::newRow("file URL of another host") << "file://server/share/Фото" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("missing folder stays as named") << "@/Нет такого"
+                                                       << "@/Нет такого";
+        QTest::newRow("web address is no local folder") << "https://example.org/Фото"
+                                                        << "";
+        QTest::newRow("file URL of another host") << "file://server/share/Фото"
+                                                  << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void folderOf()
@@ -88,8 +96,7 @@ private slots:
         QFETCH(QString, given);
         QFETCH(QString, folder);
         // In a URL the temporary folder's own path is percent-escaped too.
-        given.replace(QStringLiteral("file://@"),
-                      "file://" + QString::fromLatin1(QUrl::toPercentEncoding(root, "/")));
+        given.replace(QStringLiteral("file://@"), "file://" + QString::fromLatin1(QUrl::toPercentEncoding(root, "/")));
         given.replace(QLatin1Char('@'), root);
         QCOMPARE(FolderOf(given), folder.replace(QLatin1Char('@'), root));
     }
@@ -102,10 +109,18 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("dropped");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("folder on SrcDir") << "SrcDir" << "/Фото с дачи" << "/Фото с дачи";
-        QTest::newRow("folder on DstDir") << "DstDir" << "/Фонд" << "/Фонд";
-        QTest::newRow("file on SrcDir gives its folder") << "SrcDir" << "/Фото с дачи/Снимок 1.jpg" << "/Фото с дачи";
-        QTest::newRow("file on DstDir gives its folder") << "DstDir" << "/Фотоальбом.txt" << "";
+        QTest::newRow("folder on SrcDir") << "SrcDir"
+                                          << "/Фото с дачи"
+                                          << "/Фото с дачи";
+        QTest::newRow("folder on DstDir") << "DstDir"
+                                          << "/Фонд"
+                                          << "/Фонд";
+        QTest::newRow("file on SrcDir gives its folder") << "SrcDir"
+                                                         << "/Фото с дачи/Снимок 1.jpg"
+                                                         << "/Фото с дачи";
+        QTest::newRow("file on DstDir gives its folder") << "DstDir"
+                                                         << "/Фотоальбом.txt"
+                                                         << "";
     }
 
     void droppedFolderOrFileFillsTheBox()

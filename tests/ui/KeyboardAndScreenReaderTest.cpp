@@ -105,17 +105,27 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("SrcDir") << "SrcDir" << "Откуда (каталог)" << QStringList{"Label1"};
-        QTest::newRow("DstDir") << "DstDir" << "Куда (каталог)" << QStringList{"Label2"};
-        QTest::newRow("MaxFNameEdit") << "MaxFNameEdit" << "Максимальная длина имён файлов-результатов"
+        QTest::newRow("SrcDir") << "SrcDir"
+                                << "Откуда (каталог)" << QStringList{"Label1"};
+        QTest::newRow("DstDir") << "DstDir"
+                                << "Куда (каталог)" << QStringList{"Label2"};
+        QTest::newRow("MaxFNameEdit") << "MaxFNameEdit"
+                                      << "Максимальная длина имён файлов-результатов"
                                       << QStringList{"Label4", "Label5"};
-        QTest::newRow("Log") << "Log" << "Лог" << QStringList{"Label3"};
-        QTest::newRow("TestFilename") << "TestFilename" << "Имя для теста преобразователя" << QStringList{};
-        QTest::newRow("Button1") << "Button1" << "Преобразовать" << QStringList{};
-        QTest::newRow("StartBtn") << "StartBtn" << "Вперёд, начать копирование" << QStringList{};
-        QTest::newRow("Button2") << "Button2" << "Стоп, остановить копирование" << QStringList{};
-        QTest::newRow("Button3") << "Button3" << "Очистить лог" << QStringList{};
-        QTest::newRow("Button4") << "Button4" << "Копировать лог" << QStringList{};
+        QTest::newRow("Log") << "Log"
+                             << "Лог" << QStringList{"Label3"};
+        QTest::newRow("TestFilename") << "TestFilename"
+                                      << "Имя для теста преобразователя" << QStringList{};
+        QTest::newRow("Button1") << "Button1"
+                                 << "Преобразовать" << QStringList{};
+        QTest::newRow("StartBtn") << "StartBtn"
+                                  << "Вперёд, начать копирование" << QStringList{};
+        QTest::newRow("Button2") << "Button2"
+                                 << "Стоп, остановить копирование" << QStringList{};
+        QTest::newRow("Button3") << "Button3"
+                                 << "Очистить лог" << QStringList{};
+        QTest::newRow("Button4") << "Button4"
+                                 << "Копировать лог" << QStringList{};
     }
 
     void screenReaderNames()

@@ -29,8 +29,8 @@ private slots:
         QTest::addColumn<std::optional<QStringList>>("folders");
         QTest::newRow("none") << QStringList{} << std::optional(QStringList{});
         QTest::newRow("source") << QStringList{"Фото"} << std::optional(QStringList{"Фото"});
-        QTest::newRow("source and target") << QStringList{"Фото", "/srv/www"}
-                                           << std::optional(QStringList{"Фото", "/srv/www"});
+        QTest::newRow("source and target")
+            << QStringList{"Фото", "/srv/www"} << std::optional(QStringList{"Фото", "/srv/www"});
         QTest::newRow("a folder named like an option, after --")
             << QStringList{"--", "-Фото"} << std::optional(QStringList{"-Фото"});
         QTest::newRow("three folders") << QStringList{"a", "b", "c"} << std::optional<QStringList>();
@@ -52,16 +52,20 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
-        QTest::newRow("none leaves the boxes as they were") << QStringList{} << "было" << "было";
-        QTest::newRow("source only") << QStringList{"@/Фото с дачи"} << "@/Фото с дачи" << "было";
+        QTest::newRow("none leaves the boxes as they were") << QStringList{} << "было"
+                                                            << "было";
+        QTest::newRow("source only") << QStringList{"@/Фото с дачи"} << "@/Фото с дачи"
+                                     << "было";
         QTest::newRow("source and target") << QStringList{"@/Фото с дачи", "@/Сайт"} << "@/Фото с дачи"
                                            << "@/Сайт";
         QTest::newRow("a file gives its folder") << QStringList{"@/Фото с дачи/Снимок.jpg"} << "@/Фото с дачи"
                                                  << "было";
-        QTest::newRow("relative paths") << QStringList{"Фото с дачи", "Новый"} << "@/Фото с дачи" << "@/Новый";
-        QTest::newRow("file URL") << QStringList{"file://@/%D0%A1%D0%B0%D0%B9%D1%82"} << "@/Сайт" << "было";
-        QTest::newRow("web address stays as given")
-            << QStringList{"https://example.org/"} << "https://example.org/" << "было";
+        QTest::newRow("relative paths") << QStringList{"Фото с дачи", "Новый"} << "@/Фото с дачи"
+                                        << "@/Новый";
+        QTest::newRow("file URL") << QStringList{"file://@/%D0%A1%D0%B0%D0%B9%D1%82"} << "@/Сайт"
+                                  << "было";
+        QTest::newRow("web address stays as given") << QStringList{"https://example.org/"} << "https://example.org/"
+                                                    << "было";
     }
 
     void argumentsFillTheBoxes()

@@ -33,8 +33,8 @@ TEST(AccessAcl, NarrowsTheGroupBitsToTheOwningGroupsRights)
     for (const Case& c : cases) {
         const std::string file = (dir / c.what).string();
         WriteFile(file, "x");
-        const AclValue<5> acl{2, {{0x01, 6, ~0u}, {0x02, 6, 65534}, {0x04, c.group, ~0u}, {0x10, c.mask, ~0u},
-                                  {0x20, 0, ~0u}}};
+        const AclValue<5> acl{
+            2, {{0x01, 6, ~0u}, {0x02, 6, 65534}, {0x04, c.group, ~0u}, {0x10, c.mask, ~0u}, {0x20, 0, ~0u}}};
         if (setxattr(file.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0) != 0)
             GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
         const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);

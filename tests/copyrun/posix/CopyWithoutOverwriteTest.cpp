@@ -1,29 +1,29 @@
 #include <atomic>
-#include <functional>
-#include <map>
-#include <utility>
-#include <fcntl.h>
-#include <filesystem>
-#include <initializer_list>
-#include <optional>
-#include <string>
-#include <system_error>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <sys/xattr.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
 
 #include <gtest/gtest.h>
 
-#include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/FileSizeLimit.h"
-#include "support/LimitedCopyCalls.h"
+#include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "support/AclValue.h"
 #include "support/DirectoryContents.h"
+#include "support/LimitedCopyCalls.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -49,8 +49,8 @@ protected:
     // True on success; `created` keeps the last identity a copy gave.
     bool Copy(const fs::path& source, const fs::path& target, ListedKind sourceKind = ListedKind::Unknown)
     {
-        reason = CopyWithoutOverwrite(source.string(), target.string(), abandon, created, sourceKind,
-                                      *GetParam().calls);
+        reason =
+            CopyWithoutOverwrite(source.string(), target.string(), abandon, created, sourceKind, *GetParam().calls);
         return !reason;
     }
 
@@ -187,8 +187,7 @@ TEST_P(CopyWithoutOverwriteTest, RefusesWhatIsNoRegularFile)
     fs::create_directory(src / "dir");
     fs::create_symlink(src / "missing", src / "dangling");
 
-    for (const fs::path& source : {src / "fifo", src / "dir", src / "dangling", src / "missing",
-                                   fs::path("/dev/zero")})
+    for (const fs::path& source : {src / "fifo", src / "dir", src / "dangling", src / "missing", fs::path("/dev/zero")})
         EXPECT_FALSE(Copy(source, dst / "copy")) << source;
     EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
@@ -347,10 +346,12 @@ TEST(CopyOfAGrowingSource, StopsAtTheLengthItHadWhenOpened)
         CopyCalls calls;
     };
     const Case cases[] = {
-        {"in the kernel", {limited::NoUnnamedFile, GrowThenCopyInKernel, SystemCopyCalls().renameWithoutReplace,
-                           SystemCopyCalls().link}},
-        {"through a buffer", {SystemCopyCalls().openUnnamed, GrowThenRefuse, SystemCopyCalls().renameWithoutReplace,
-                              SystemCopyCalls().link}},
+        {"in the kernel",
+         {limited::NoUnnamedFile, GrowThenCopyInKernel, SystemCopyCalls().renameWithoutReplace,
+          SystemCopyCalls().link}},
+        {"through a buffer",
+         {SystemCopyCalls().openUnnamed, GrowThenRefuse, SystemCopyCalls().renameWithoutReplace,
+          SystemCopyCalls().link}},
     };
     for (const Case& c : cases) {
         TempDir src, dst;
@@ -360,9 +361,8 @@ TEST(CopyOfAGrowingSource, StopsAtTheLengthItHadWhenOpened)
         ASSERT_GE(growing, 0);
         std::optional<FileId> created;
         const std::atomic<bool> never{false};
-        const std::error_code reason =
-            CopyWithoutOverwrite((src / "log").string(), (dst / "log").string(), never, created,
-                                 ListedKind::RegularFile, c.calls);
+        const std::error_code reason = CopyWithoutOverwrite((src / "log").string(), (dst / "log").string(), never,
+                                                            created, ListedKind::RegularFile, c.calls);
         close(growing);
         ASSERT_FALSE(reason) << c.path << ": " << reason.message();
         EXPECT_GT(fs::file_size(src / "log"), first.size()) << c.path << ": the source did not grow";
@@ -414,9 +414,8 @@ TEST_F(ReservationTest, EveryByteIsWrittenOnce)
     ASSERT_FALSE(Copy("first"));
     ASSERT_FALSE(Copy("second"));
     EXPECT_EQ(bytesCopied, 500'000u);
-    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{
-                                            {"first", std::string(300'000, '1')},
-                                            {"second", std::string(200'000, '2')}}));
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"first", std::string(300'000, '1')},
+                                                                            {"second", std::string(200'000, '2')}}));
 }
 
 // While the content is written, another program removes the reservation and
@@ -429,7 +428,8 @@ TEST_F(ReservationTest, ANameTakenOverMeanwhileIsNotReplaced)
         std::function<void(const fs::path&)> takeOver;
     };
     const Case cases[] = {
-        {"replaced", [](const fs::path& name) {
+        {"replaced",
+         [](const fs::path& name) {
              fs::remove(name);
              WriteFile(name, "someone else's");
          }},
@@ -441,8 +441,8 @@ TEST_F(ReservationTest, ANameTakenOverMeanwhileIsNotReplaced)
     for (const Case& c : cases) {
         meanwhile = [&] { c.takeOver(dst / "mine"); };
         EXPECT_EQ(Copy("mine"), std::errc::file_exists) << c.what;
-        EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{
-                                                {"known", "makes the way known"}, {"mine", "someone else's"}}))
+        EXPECT_EQ(FileContents(dst.path()),
+                  (std::map<std::string, std::string>{{"known", "makes the way known"}, {"mine", "someone else's"}}))
             << c.what << ": no hidden file may stay either";
         fs::remove(dst / "mine");
     }

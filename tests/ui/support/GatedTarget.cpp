@@ -7,8 +7,8 @@ bool GatedTarget::NameTaken(const std::string& targetPath)
     return DiskTarget().NameTaken(targetPath);
 }
 
-std::error_code GatedTarget::Copy(const std::string& sourcePath, ListedKind sourceKind,
-                                  const std::string& targetPath, std::optional<FileId>& created)
+std::error_code GatedTarget::Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                  std::optional<FileId>& created)
 {
     {
         std::unique_lock lock(mutex_);

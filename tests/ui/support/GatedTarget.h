@@ -11,7 +11,7 @@ class GatedTarget : public TargetWriter {
 public:
     bool NameTaken(const std::string& targetPath) override;
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                       std::optional<FileId>& created) override;
+                         std::optional<FileId>& created) override;
 
     // Waits until a copy is held at the gate; false after `seconds` without.
     bool WaitUntilHeld(int seconds);
