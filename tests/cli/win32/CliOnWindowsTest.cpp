@@ -12,16 +12,11 @@
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
+#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 TEST(CliOnWindows, ArgumentsArriveWholeWhateverTheyHold)
 {

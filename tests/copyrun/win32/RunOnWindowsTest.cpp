@@ -16,21 +16,11 @@
 #include "support/PassLines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
+#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-fs::path PathOf(const std::string& utf8)
-{
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 // Each file of `dir` by its UTF-8 name, with its bytes.
 std::map<std::string, std::string> Files(const fs::path& dir)

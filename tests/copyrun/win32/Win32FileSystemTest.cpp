@@ -11,21 +11,11 @@
 
 #include "copyrun/FileSystem.h"
 #include "support/DirectoryContents.h"
+#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-fs::path PathOf(const std::string& utf8)
-{
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 void SetAttributes(const fs::path& path, DWORD attributes)
 {
