@@ -47,11 +47,6 @@ int StopSignal()
     return firstSignal;
 }
 
-int StoppedExitStatus(int signal)
-{
-    return 128 + signal;
-}
-
 const char* StopSignalName(int signal)
 {
     return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";

@@ -39,11 +39,6 @@ int StopSignal()
     return firstSignal;
 }
 
-int StoppedExitStatus(int signal)
-{
-    return 128 + signal;
-}
-
 const char* StopSignalName(int signal)
 {
     return signal == SIGINT ? "Ctrl-C" : signal == SIGTERM ? "closing the console" : "a console event";
