@@ -14,6 +14,13 @@ namespace {
 // abandoned copy stops soon.
 constexpr DWORD PieceSize = 1 << 20;
 
+// Windows' own code, whose message the system has words for; the C runtime
+// knows no text for ECANCELED and would say "Unknown error".
+std::error_code Abandoned()
+{
+    return SystemError(ERROR_OPERATION_ABORTED);
+}
+
 // The directory part of a long path, its last "\" included.
 std::wstring DirectoryPart(const std::wstring& path)
 {
@@ -48,7 +55,7 @@ std::error_code CopyContent(HANDLE in, HANDLE out, const std::atomic<bool>& aban
     const auto buffer = std::make_unique_for_overwrite<char[]>(PieceSize);
     for (;;) {
         if (abandon.load(std::memory_order_relaxed))
-            return std::make_error_code(std::errc::operation_canceled);
+            return Abandoned();
         DWORD got = 0;
         if (!ReadFile(in, buffer.get(), PieceSize, &got, nullptr))
             return LastSystemError();
@@ -96,7 +103,7 @@ std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& sour
     if (!error && !out.Close())
         error = LastSystemError();
     if (!error && abandon.load(std::memory_order_relaxed))
-        error = std::make_error_code(std::errc::operation_canceled);
+        error = Abandoned();
     // No MOVEFILE_REPLACE_EXISTING: a name taken meanwhile, by anything,
     // fails the rename instead of being replaced.
     if (!error && !MoveFileExW(hiddenName.c_str(), target.c_str(), 0))

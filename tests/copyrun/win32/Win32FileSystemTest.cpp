@@ -223,14 +223,22 @@ TEST_F(Win32FileSystemTest, FailedCopyLeavesNothingAndSaysWhy)
     WriteFile(At("source.txt"), "content");
     fs::create_directory(At("out"));
 
+    // The reason in the system's own words: no bare number, no "Unknown error".
+    const auto expectWords = [](const std::error_code& error) {
+        const std::string message = error.message();
+        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(message.find_first_of("0123456789"), std::string::npos) << message;
+        EXPECT_EQ(message.find("Unknown"), std::string::npos) << message;
+    };
+
     std::optional<FileId> created;
     std::error_code error = Copy(In("source.txt"), In("out\\a.txt"), created, true);
     EXPECT_EQ(error, std::errc::operation_canceled) << "abandoned: " << error.message();
+    expectWords(error);
 
     error = Copy(In("missing.txt"), In("out\\b.txt"), created);
     EXPECT_EQ(error, std::errc::no_such_file_or_directory) << "missing source: " << error.message();
-    // The system's own words, not a bare number.
-    EXPECT_EQ(error.message().find_first_of("0123456789"), std::string::npos) << error.message();
+    expectWords(error);
 
     error = Copy(In("source.txt"), In("gone\\c.txt"), created);
     EXPECT_EQ(error, std::errc::no_such_file_or_directory) << "missing target directory: " << error.message();
