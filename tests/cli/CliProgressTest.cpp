@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/BigFile.h"
 #include "support/ChildProcess.h"
 #include "support/PassLines.h"
 #include "support/ProcessWatch.h"

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/BigFile.h"
 #include "support/ChildProcess.h"
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"

@@ -14,6 +14,7 @@
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "faults/CliPass.h"
 #include "faults/TreeChanges.h"
+#include "support/BigFile.h"
 #include "support/ExfatMount.h"
 #include "support/LimitedCopyCalls.h"
 #include "support/ProcessWatch.h"

@@ -2,35 +2,15 @@
 
 // Watching a child process from outside through /proc: whether it has
 // ended or stopped, which signals wait for it, how far it has read a file.
-// Also the big file that its copy can be caught in the middle of.
 
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/types.h>
 #include <thread>
-
-#include <gtest/gtest.h>
-
-// A file of `blocks` numbered 1 MiB blocks, so that a copy cut short or put
-// together wrongly cannot pass for a whole one.
-inline void WriteBigFile(const std::filesystem::path& file, std::size_t blocks = 256)
-{
-    constexpr std::size_t BlockSize = 1 << 20;
-    std::ofstream out(file, std::ios::binary);
-    std::string block(BlockSize, '\0');
-    for (std::size_t n = 0; n < blocks; ++n) {
-        const std::string mark = "block " + std::to_string(n) + " ";
-        for (std::size_t at = 0; at + mark.size() <= block.size(); at += mark.size())
-            std::memcpy(block.data() + at, mark.data(), mark.size());
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
-    ASSERT_TRUE(out.good()) << "cannot write " << file;
-}
 
 // The one-letter state of the process ('R', 'S', 'T', 'Z', ...); 0 when it is gone.
 inline char ProcessState(pid_t pid)

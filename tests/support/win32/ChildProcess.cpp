@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "copyrun/win32/WideText.h"
+#include "support/win32/TestConsole.h"
 
 namespace {
 
@@ -91,9 +92,20 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     startup.hStdInput = inRead.get();
     startup.hStdOutput = outWrite.get();
     startup.hStdError = errWrite.get();
+    // Without a console of the test's own, the child gets one with no
+    // window, which no one else is on.
+    DWORD flags = CREATE_NO_WINDOW;
+    if (const TestConsole* console = TestConsole::Current()) {
+        flags = 0;
+        if (console->showsChildStreams()) {
+            startup.hStdInput = console->keyboard();
+            startup.hStdOutput = console->screen();
+            startup.hStdError = console->screen();
+        }
+    }
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &child)) {
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
+                        &child)) {
         ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
         return result;
     }

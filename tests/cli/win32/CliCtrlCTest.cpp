@@ -1,0 +1,163 @@
+// Ctrl-C on kalvorin-cli.exe's console, pressed while a big file is copied:
+// the first stops the run after the file in hand, the next abandons that
+// file, which leaves nothing behind. The child is frozen while the key is
+// pressed, so that each Ctrl-C lands in the copy the test means.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "copyrun/win32/SystemError.h"
+#include "support/BigFile.h"
+#include "support/ChildProcess.h"
+#include "support/DirectoryContents.h"
+#include "support/PassLines.h"
+#include "support/TempDir.h"
+#include "support/win32/CopyWatch.h"
+#include "support/win32/TestConsole.h"
+#include "support/win32/Utf8Path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Big enough that, once Ctrl-C is pressed with a third of it copied at
+// most, the child has taken the key long before the copy ends.
+constexpr std::size_t BigBlocks = 128;
+constexpr std::uintmax_t MiB = 1 << 20;
+constexpr std::uintmax_t BigSize = BigBlocks * MiB;
+
+bool SameContent(const fs::path& a, const fs::path& b)
+{
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    std::string bx(MiB, '\0'), by(MiB, '\0');
+    while (x && y) {
+        x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
+        y.read(by.data(), static_cast<std::streamsize>(by.size()));
+        if (x.gcount() != y.gcount() || bx.compare(0, x.gcount(), by, 0, y.gcount()) != 0)
+            return false;
+    }
+    return !x && !y;
+}
+
+// Each file of `dir` with its bytes, a big one by its size only, so that a
+// failure stays readable.
+std::map<std::string, std::string> SmallFiles(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& [name, bytes] : FileContents(dir))
+        files[name] = bytes.size() < 1024 ? bytes : "<" + std::to_string(bytes.size()) + " bytes>";
+    return files;
+}
+
+class CliCtrlC : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!console.ready())
+            GTEST_SKIP() << console.why();
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
+            WriteFile(src / name, name);
+        WriteBigFile(big, BigBlocks);
+    }
+
+    // The small files that the listing gives before the big one.
+    std::map<std::string, std::string> FilesBeforeTheBigOne() const
+    {
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& e : fs::directory_iterator(src.path())) {
+            const std::string name = Utf8(e.path().filename());
+            if (name == "big.bin")
+                break;
+            files[name] = name;
+        }
+        return files;
+    }
+
+    // Freezes the child once the copy has written at least `from` bytes of
+    // the big file and fewer than `to`, and presses Ctrl-C; the child goes on
+    // when the key has been pressed. False when the copy was not caught there.
+    bool PressCtrlCMidway(pid_t pid, std::uintmax_t from, std::uintmax_t to) const
+    {
+        if (!WaitUntilWritten(pid, dst.path(), from, to))
+            return false;
+        FrozenProcess frozen(pid);
+        // Freezing takes effect a moment later: the file stops growing.
+        std::uintmax_t written = LargestFileSize(dst.path());
+        for (std::uintmax_t before = 0; frozen.frozen() && written != before;) {
+            before = written;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            written = LargestFileSize(dst.path());
+        }
+        return frozen.frozen() && written < BigSize && console.PressCtrlC();
+    }
+
+    ProcessResult Run(const ProcessOptions& options) const
+    {
+        return RunProgram(KALVORIN_CLI, {"copy", Utf8(src.path()), Utf8(dst.path())}, options);
+    }
+
+    TestConsole console;
+    TempDir src, dst;
+    const fs::path big = src / "big.bin";
+};
+
+// Standard output stays the window's log: the run header, the lines of "."
+// and ".." if the listing gives them before the stop, the closing line.
+void ExpectOnlyTheWindowsLog(const ProcessResult& r, const std::string& src, const std::string& dst)
+{
+    const std::vector<std::string> lines = OutputLines(r.out);
+    const std::vector<std::string> header = RunHeader(src, dst);
+    ASSERT_GT(lines.size(), header.size()) << r.out;
+    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + static_cast<long>(header.size())), header);
+    EXPECT_EQ(lines.back(), ClosingLine);
+    for (auto it = lines.begin() + static_cast<long>(header.size()); it != lines.end() - 1; ++it)
+        EXPECT_TRUE(*it == DirectoryLine(".") || *it == DirectoryLine("..")) << *it;
+}
+
+TEST_F(CliCtrlC, StopsTheRunAfterTheFileInHand)
+{
+    std::atomic<bool> caught{false};
+    ProcessOptions options;
+    options.whileRunning = [&](pid_t pid) { caught = PressCtrlCMidway(pid, MiB, BigSize / 3); };
+    const ProcessResult r = Run(options);
+
+    ASSERT_TRUE(caught) << "the copy could not be caught under way:\n" << r.out << r.err;
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.err, "kalvorin-cli: the run was stopped by Ctrl-C\n");
+    ExpectOnlyTheWindowsLog(r, Utf8(src.path()) + "\\", Utf8(dst.path()) + "\\");
+    // The copy in hand ran to its end; no later entry was read.
+    EXPECT_TRUE(SameContent(big, dst / "big.bin")) << "the file in hand was not copied whole";
+    fs::remove(dst / "big.bin");
+    EXPECT_EQ(SmallFiles(dst.path()), FilesBeforeTheBigOne());
+}
+
+TEST_F(CliCtrlC, SecondCtrlCAbandonsTheCopyInHand)
+{
+    std::atomic<bool> caught{false};
+    ProcessOptions options;
+    options.whileRunning = [&](pid_t pid) {
+        // The second press waits until the copy has gone on after the first,
+        // which the child took first thing, so that the two cannot merge.
+        caught = PressCtrlCMidway(pid, MiB, BigSize / 3) &&
+                 PressCtrlCMidway(pid, LargestFileSize(dst.path()) + 1, BigSize * 2 / 3);
+    };
+    const ProcessResult r = Run(options);
+
+    ASSERT_TRUE(caught) << "the copy could not be caught under way:\n" << r.out << r.err;
+    EXPECT_EQ(r.status, 130);
+    // The abandoned copy is reported in the system's words.
+    EXPECT_EQ(r.err, "kalvorin-cli: big.bin: " + SystemError(ERROR_OPERATION_ABORTED).message() +
+                         "\nkalvorin-cli: the run was stopped by Ctrl-C\n");
+    // Nothing of the big file is left, under any name; no later entry was read.
+    EXPECT_EQ(SmallFiles(dst.path()), FilesBeforeTheBigOne());
+}
+
+}  // namespace
