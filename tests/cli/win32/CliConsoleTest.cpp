@@ -1,0 +1,70 @@
+// kalvorin-cli.exe on a console, as a person runs it: typed names are read
+// as Unicode text, and what it writes on standard output and standard error
+// shows on the console as the same characters, Cyrillic included, not as
+// the bytes of UTF-8 read in a code page.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/CliProcess.h"
+#include "conversion/Transliteration.h"
+#include "copyrun/win32/WideText.h"
+#include "support/PassLines.h"
+#include "support/TempDir.h"
+#include "support/win32/TestConsole.h"
+#include "support/win32/Utf8Path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CliOnConsole : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!console.ready())
+            GTEST_SKIP() << console.why();
+        console.ShowChildStreams();
+    }
+
+    // The lines on the console's screen.
+    std::vector<std::string> ScreenLines() const { return OutputLines(Utf8FromWide(console.ScreenText())); }
+
+    TestConsole console;
+};
+
+TEST_F(CliOnConsole, TypedNamesAreConvertedAndTheErrorLineShowsInRussian)
+{
+    // Two names, an empty line, and Ctrl-Z at the start of a line to end.
+    ASSERT_TRUE(console.Type(L"Щука.TXT\rЁж\r\r\x1a\r"));
+    const ProcessResult r = RunCli({"convert"});
+
+    EXPECT_EQ(r.status, 1) << "an empty name was given";
+    EXPECT_EQ(ScreenLines(), (std::vector<std::string>{"shchuka_txt", "jozh", std::string(EmptyNameLine)}));
+}
+
+TEST_F(CliOnConsole, TheRunsLogShowsCyrillicPathsAndTexts)
+{
+    TempDir root;
+    const fs::path source = root.path() / fs::path(u8"Исходные");
+    const fs::path target = root.path() / fs::path(u8"Готовые");
+    fs::create_directories(source);
+    fs::create_directories(target);
+    WriteFile(source / fs::path(u8"Фото Ёлки.JPG"), "photo");
+
+    const ProcessResult r = RunCli({"copy", Utf8(source), Utf8(target)});
+
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> lines = ScreenLines();
+    const std::vector<std::string> header = RunHeader(Utf8(source) + "\\", Utf8(target) + "\\");
+    ASSERT_GE(lines.size(), header.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
+    // The log's end, then the count that the progress leaves on a console.
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{ClosingLine, "Обработано файлов: 1"}));
+}
+
+}  // namespace
