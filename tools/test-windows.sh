@@ -14,11 +14,29 @@ build=build-windows
 sh tools/configure.sh "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DKALVORIN_BUILD_UI=OFF
 
+# A full disk for the fault tests: a small tmpfs, which only root may mount
+# (the tests that need it skip without it), reached from Wine through Z:.
+small_disk="$PWD/$build/small-disk"
+small_disk_mounted=false
+finish() {
+    wineserver -k >/dev/null 2>&1 || true
+    if $small_disk_mounted; then
+        umount "$small_disk" 2>/dev/null || umount -l "$small_disk" 2>/dev/null || true
+    fi
+}
+trap finish EXIT
+unset KALVORIN_FULL_DISK
+if [ "$(id -u)" -eq 0 ] && mkdir -p "$small_disk" &&
+    mount -t tmpfs -o size=2560k,mode=0755 kalvorin-small-disk "$small_disk" 2>/dev/null; then
+    small_disk_mounted=true
+    KALVORIN_FULL_DISK="Z:$(printf %s "$small_disk" | tr / '\\')"
+    export KALVORIN_FULL_DISK
+fi
+
 # Wine's server and services start before anything runs a test program
 # (ctest lists each program's tests by running it), the server kept running
 # between them; started from ctest they would hold its pipes open, and each
 # test would wait for them. The build needs no Wine, so both go on at once.
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1 || true  # one already running for this prefix serves as well
 prepare_wine_prefix &
