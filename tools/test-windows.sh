@@ -12,7 +12,7 @@ build=build-windows
 . tools/wine-prefix.sh
 
 sh tools/configure.sh "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DKALVORIN_BUILD_UI=OFF
+    -DCMAKE_BUILD_TYPE=Release
 
 # Wine's server and services start before anything runs a test program
 # (ctest lists each program's tests by running it), the server kept running
