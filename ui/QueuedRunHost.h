@@ -21,17 +21,17 @@
 // never waits for it.
 //
 // The window class gives, on its own thread: AddToLog(std::string), which
-// carries out the queued changes before it appends; AppendLogLine(const
-// std::string&); SetRunButtonEnabled(RunButton, bool); MessageBox(text,
-// caption, flags). Each toolkit says what its window's thread is and how
-// that thread is woken.
+// carries out the queued changes before it appends;
+// AppendLogLines(std::span<const std::string>); SetRunButtonEnabled(RunButton,
+// bool); MessageBox(text, caption, flags). Each toolkit says what its
+// window's thread is and how that thread is woken.
 template <class Window>
 class QueuedRunHost : public RunHost {
 public:
     void AddToLog(std::string line) override
     {
         if (!OnWindowThread()) {
-            Queue([line = std::move(line)](Window& window) { window.AppendLogLine(line); });
+            Queue({std::move(line), nullptr});
             return;
         }
         if (window_)
@@ -42,7 +42,7 @@ public:
     {
         auto change = [button, enabled](Window& window) { window.SetRunButtonEnabled(button, enabled); };
         if (!OnWindowThread()) {
-            Queue(change);
+            Queue({{}, change});
             return;
         }
         if (window_) {
@@ -66,26 +66,38 @@ public:
         }
         // Queued behind what the worker asked for before it; a box that
         // Detach has answered already is not shown.
-        Queue([this, waiting, text = std::move(text), caption = std::move(caption), flags](Window& window) {
-            if (StillWaiting(waiting))
-                Answer(waiting, window.MessageBox(text, caption, flags));
-        });
+        Queue({{}, [this, waiting, text = std::move(text), caption = std::move(caption), flags](Window& window) {
+                   if (StillWaiting(waiting))
+                       Answer(waiting, window.MessageBox(text, caption, flags));
+               }});
         return answer.get();
     }
 
-    // Carries out, on the window's thread, every change queued so far.
+    // Carries out, on the window's thread, every change queued so far. Lines
+    // queued one after another reach the log in one append: a worker writes
+    // them faster than a log takes them one by one.
     void ApplyQueuedChanges()
     {
         for (;;) {
-            Change change;
+            std::vector<std::string> lines;
+            std::function<void(Window&)> other;
             {
                 std::lock_guard lock(mutex_);
                 if (!window_ || queuedChanges_.empty())
                     return;
-                change = std::move(queuedChanges_.front());
-                queuedChanges_.pop_front();
+                while (!queuedChanges_.empty() && !queuedChanges_.front().other) {
+                    lines.push_back(std::move(queuedChanges_.front().line));
+                    queuedChanges_.pop_front();
+                }
+                if (lines.empty()) {
+                    other = std::move(queuedChanges_.front().other);
+                    queuedChanges_.pop_front();
+                }
             }
-            change(*window_);
+            if (lines.empty())
+                other(*window_);
+            else
+                window_->AppendLogLines(lines);
         }
     }
 
@@ -116,7 +128,11 @@ protected:
     virtual void WakeWindowThread() = 0;
 
 private:
-    using Change = std::function<void(Window&)>;
+    // A change a worker asked for: a line for the log, or another change.
+    struct Change {
+        std::string line;
+        std::function<void(Window&)> other;  // empty for a line
+    };
 
     void Queue(Change change)
     {

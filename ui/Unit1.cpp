@@ -153,7 +153,7 @@ void TForm1::AddToLog(std::string line)
     }
     // Lines that other threads asked for earlier come first.
     runHost_->ApplyQueuedChanges();
-    AppendLogLine(line);
+    AppendLogLines({&line, 1});
 }
 
 int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)
@@ -193,11 +193,11 @@ void TForm1::DetachRunHost()
 }
 
 // A cursor of its own appends at the end, so an append costs the same however
-// long the log is. The first line of an empty log stands alone; any other
+// long the log is. The first line of an empty log stands alone; every other
 // follows one line break, after whatever the user typed. The user's caret and
 // selection stay where they were, and a view that showed the end goes on
 // showing it.
-void TForm1::AppendLogLine(const std::string& line)
+void TForm1::AppendLogLines(std::span<const std::string> lines)
 {
     QTextDocument* const text = Log->document();
     QScrollBar* const view = Log->verticalScrollBar();
@@ -208,9 +208,11 @@ void TForm1::AppendLogLine(const std::string& line)
 
     QTextCursor end(text);
     end.movePosition(QTextCursor::End);
-    if (!text->isEmpty())
-        end.insertBlock();
-    end.insertText(QString::fromStdString(line));
+    for (const std::string& line : lines) {
+        if (!text->isEmpty())
+            end.insertBlock();
+        end.insertText(QString::fromStdString(line));
+    }
 
     // A caret at the very end was carried along with the new text.
     if (Log->textCursor().anchor() != userAnchor || Log->textCursor().position() != userPosition) {

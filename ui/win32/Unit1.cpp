@@ -173,7 +173,7 @@ void TForm1::AddToLog(std::string line)
     }
     // Lines that other threads asked for earlier come first.
     runHost_->ApplyQueuedChanges();
-    AppendLogLine(line);
+    AppendLogLines({&line, 1});
 }
 
 int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)
@@ -228,9 +228,6 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         RunHandlerOf(wParam);
         return 0;
-    case WindowRunHost::QueuedChangesMessage:
-        runHost_->TakeWakeUp();
-        return 0;
     case WM_ACTIVATE:
         // A window that is not a dialog keeps its own focus while inactive.
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -266,11 +263,21 @@ void TForm1::RunHandlerOf(UINT_PTR id)
         (this->*HandlerMember<TForm1>(component->handler))();
 }
 
-// The first line of an empty log stands alone; any other follows one line
+// The first line of an empty log stands alone; every other follows one line
 // break, after whatever the user typed. The user's caret and selection stay
-// where they were, and a view that showed the end goes on showing it.
-void TForm1::AppendLogLine(const std::string& line)
+// where they were, and a view that showed the end goes on showing it. An
+// edit box takes longer for each change the more text it holds, so the
+// lines go in as one change.
+void TForm1::AppendLogLines(std::span<const std::string> lines)
 {
+    const int end = GetWindowTextLengthW(Log);
+    std::wstring appended;
+    for (const std::string& line : lines) {
+        if (end != 0 || !appended.empty())
+            appended += L"\r\n";
+        appended += WideFromUtf8(line);
+    }
+
     SCROLLINFO view{};
     view.cbSize = sizeof view;
     view.fMask = SIF_ALL;
@@ -281,9 +288,6 @@ void TForm1::AppendLogLine(const std::string& line)
     DWORD selectionEnd = 0;
     SendMessageW(Log, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
 
-    const int end = GetWindowTextLengthW(Log);
-    std::wstring appended = end == 0 ? std::wstring() : std::wstring(L"\r\n");
-    appended += WideFromUtf8(line);
     SendMessageW(Log, EM_SETSEL, static_cast<WPARAM>(end), end);
     // Not to be undone: the log is a record of what happened.
     SendMessageW(Log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(appended.c_str()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "copyrun/RunHost.h"
@@ -88,7 +89,7 @@ public:
 
 private:
     // Lines and button changes that a worker queued reach the window through
-    // its run host, which appends with AppendLogLine.
+    // its run host, which appends with AppendLogLines.
     friend class QueuedRunHost<TForm1>;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -97,7 +98,7 @@ private:
     void RunHandlerOf(UINT_PTR id);
 
     // The append itself, on the window's thread.
-    void AppendLogLine(const std::string& line);
+    void AppendLogLines(std::span<const std::string> lines);
     // Turns StartBtn or Button2 on or off, keeping the focus on the two.
     void SetRunButtonEnabled(RunButton button, bool enabled);
 
