@@ -4,8 +4,9 @@
 # Named sets add what one further task needs:
 #   sh tools/install-deps.sh [package] [icons] | windows
 # package: building, checking and installing the .deb; icons: rendering the
-# icon's PNG sizes; windows, instead of everything else: the cross-build for
-# Windows, Wine to test it, NSIS and unzip to make and check its packages.
+# icon's PNG sizes and the Windows icon; windows, instead of everything else:
+# the cross-build for Windows, Wine to test it, NSIS and unzip to make and
+# check its packages.
 set -eu
 
 # exfat-fuse and exfatprogs: an exFAT target through FUSE for the copy's
@@ -15,7 +16,7 @@ libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core exfat-
 for set in "$@"; do
     case $set in
         package) packages="$packages dpkg-dev file lintian desktop-file-utils appstream" ;;
-        icons) packages="$packages librsvg2-bin" ;;
+        icons) packages="$packages librsvg2-bin icoutils" ;;
         windows) packages="cmake ninja-build g++-mingw-w64-x86-64-posix googletest libcli11-dev wine wine64 nsis unzip" ;;
         *) echo "install-deps.sh: unknown set $set" >&2; exit 64 ;;
     esac

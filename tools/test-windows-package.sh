@@ -17,7 +17,7 @@ LC_ALL=C.UTF-8
 export LC_ALL
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DKALVORIN_BUILD_UI=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build"
 # Each Wine program runs to its end with no server kept waiting, so that
 # `wineserver -w` returns once everything started has finished.

@@ -12,7 +12,7 @@ build=build-windows
 . tools/wine-prefix.sh
 
 sh tools/configure.sh "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DKALVORIN_BUILD_UI=OFF
+    -DCMAKE_BUILD_TYPE=Release
 
 # A full disk for the fault tests: a small tmpfs, which only root may mount
 # (the tests that need it skip without it), reached from Wine through Z:.

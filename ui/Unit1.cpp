@@ -24,6 +24,7 @@
 #include "ui/ApplicationMessageBox.h"
 #include "ui/DirectoryBox.h"
 #include "ui/FormBuilder.h"
+#include "ui/HandlerMember.h"
 #include "ui/WindowRunHost.h"
 
 TForm1* Form1 = nullptr;
@@ -38,29 +39,6 @@ Component* FormComponent(const QWidget& window, const char* name)
     if (!component)
         throw std::logic_error(std::string("the form has no component ") + name + " of the field's class");
     return component;
-}
-
-using HandlerMember = void (TForm1::*)();
-
-HandlerMember MemberOf(Handler handler)
-{
-    switch (handler) {
-    case Handler::Button1Click:
-        return &TForm1::Button1Click;
-    case Handler::StartBtnClick:
-        return &TForm1::StartBtnClick;
-    case Handler::Button2Click:
-        return &TForm1::Button2Click;
-    case Handler::Timer1Timer:
-        return &TForm1::Timer1Timer;
-    case Handler::Button3Click:
-        return &TForm1::Button3Click;
-    case Handler::Button4Click:
-        return &TForm1::Button4Click;
-    case Handler::None:
-        break;
-    }
-    throw std::logic_error("no handler to bind");
 }
 
 }  // namespace
@@ -95,7 +73,7 @@ TForm1::TForm1()
     for (const ComponentDescription& component : form.components) {
         if (component.handler == Handler::None)
             continue;
-        const HandlerMember handler = MemberOf(component.handler);
+        const auto handler = HandlerMember<TForm1>(component.handler);
         QObject* const source = FormComponent<QObject>(*this, std::string(component.name).c_str());
         if (auto* button = qobject_cast<QAbstractButton*>(source))
             connect(button, &QAbstractButton::clicked, this, handler);
@@ -175,7 +153,7 @@ void TForm1::AddToLog(std::string line)
     }
     // Lines that other threads asked for earlier come first.
     runHost_->ApplyQueuedChanges();
-    AppendLogLine(QString::fromStdString(line));
+    AppendLogLines({&line, 1});
 }
 
 int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)
@@ -183,9 +161,10 @@ int TForm1::MessageBox(const std::string& text, const std::string& caption, int 
     return ApplicationMessageBox(text, caption, flags);
 }
 
-void TForm1::SetRunButtonEnabled(QPushButton* button, bool enabled)
+void TForm1::SetRunButtonEnabled(RunButton which, bool enabled)
 {
-    QPushButton* const other = button == StartBtn ? Button2 : StartBtn;
+    QPushButton* const button = which == RunButton::Start ? StartBtn : Button2;
+    QPushButton* const other = which == RunButton::Start ? Button2 : StartBtn;
     // A run switches the two buttons one after the other. The focus on the
     // one going off moves to the other, and waits in the window while that
     // one is still off: left to itself it would go on to the next control,
@@ -214,11 +193,11 @@ void TForm1::DetachRunHost()
 }
 
 // A cursor of its own appends at the end, so an append costs the same however
-// long the log is. The first line of an empty log stands alone; any other
+// long the log is. The first line of an empty log stands alone; every other
 // follows one line break, after whatever the user typed. The user's caret and
 // selection stay where they were, and a view that showed the end goes on
 // showing it.
-void TForm1::AppendLogLine(const QString& line)
+void TForm1::AppendLogLines(std::span<const std::string> lines)
 {
     QTextDocument* const text = Log->document();
     QScrollBar* const view = Log->verticalScrollBar();
@@ -229,9 +208,11 @@ void TForm1::AppendLogLine(const QString& line)
 
     QTextCursor end(text);
     end.movePosition(QTextCursor::End);
-    if (!text->isEmpty())
-        end.insertBlock();
-    end.insertText(line);
+    for (const std::string& line : lines) {
+        if (!text->isEmpty())
+            end.insertBlock();
+        end.insertText(QString::fromStdString(line));
+    }
 
     // A caret at the very end was carried along with the new text.
     if (Log->textCursor().anchor() != userAnchor || Log->textCursor().position() != userPosition) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include <QWidget>
 
+#include "copyrun/RunHost.h"
 #include "copyrun/RunStart.h"
 
 class QGroupBox;
@@ -14,6 +16,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class WindowRunHost;
+template <class Window>
+class QueuedRunHost;
 
 // The main window: every control of the form, the handlers bound to them,
 // and the window's side of the log and of the copy run.
@@ -82,13 +86,13 @@ public:
 
 private:
     // Lines and button changes that a worker queued reach the window through
-    // its run host, which appends with AppendLogLine.
-    friend class WindowRunHost;
+    // its run host, which appends with AppendLogLines.
+    friend class QueuedRunHost<TForm1>;
 
     // The append itself, on the window's thread.
-    void AppendLogLine(const QString& line);
+    void AppendLogLines(std::span<const std::string> lines);
     // Turns StartBtn or Button2 on or off, keeping the focus on the two.
-    void SetRunButtonEnabled(QPushButton* button, bool enabled);
+    void SetRunButtonEnabled(RunButton button, bool enabled);
 
     // What the core sees of the window.
     std::shared_ptr<WindowRunHost> runHost_;

@@ -19,7 +19,7 @@
 #include <QTest>
 
 #include "copyrun/RunStart.h"
-#include "support/GatedTarget.h"
+#include "tests/support/GatedTarget.h"
 #include "support/WindowTestCase.h"
 #include "ui/Unit1.h"
 

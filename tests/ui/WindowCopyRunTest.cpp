@@ -26,7 +26,7 @@
 #include "copyrun/TargetWriter.h"
 #include "support/AnsweredBoxes.h"
 #include "support/CoreText.h"
-#include "support/GatedTarget.h"
+#include "tests/support/GatedTarget.h"
 #include "support/LogLines.h"
 #include "support/Typing.h"
 #include "support/WindowTestCase.h"

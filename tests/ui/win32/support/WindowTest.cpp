@@ -1,0 +1,100 @@
+#include "support/WindowTest.h"
+
+#include <cstdio>
+
+#include "copyrun/PassThread.h"
+#include "copyrun/win32/WideText.h"
+
+using namespace std::chrono_literals;
+
+void WindowTest::SetUp()
+{
+    replaced_ = ApplicationMessageBox;
+    ApplicationMessageBox = [this](const std::string& text, const std::string& caption, int flags) {
+        boxes.push_back({BoxText(text, caption, flags), window ? LogLines(*window) : std::vector<std::string>{}});
+        if (answers.empty())
+            return Id::Ok;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    };
+    window = std::make_unique<TForm1>();
+    ShowWindow(window->Handle, SW_SHOW);
+    SetForegroundWindow(window->Handle);
+    PumpWaiting();
+}
+
+void WindowTest::TearDown()
+{
+    if (window)
+        window->DetachRunHost();
+    EXPECT_TRUE(EndPassForExit(30s));
+    window.reset();
+    PumpWaiting();
+    ApplicationMessageBox = replaced_;
+}
+
+void WindowTest::PumpWaiting()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // The window's end posts the end of the program's loop; a test has
+        // no such loop.
+        if (message.message == WM_QUIT)
+            continue;
+        if (window && window->TakeKeyboardMessage(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+bool WindowTest::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        PumpWaiting();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+std::string BoxText(const std::string& text, const std::string& caption, int flags)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(flags));
+    return text + " | " + caption + " | " + hex;
+}
+
+std::string TextOf(HWND control)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return Utf8FromWide(text);
+}
+
+void TypeText(HWND box, const std::string& utf8)
+{
+    SetWindowTextW(box, WideFromUtf8(utf8).c_str());
+}
+
+void Click(HWND button)
+{
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+std::vector<std::string> LogLines(const TForm1& window)
+{
+    const std::string text = TextOf(window.Log);
+    std::vector<std::string> lines;
+    if (text.empty())
+        return lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}

@@ -1,0 +1,49 @@
+#include "ui/win32/StartArguments.h"
+
+#include <iterator>
+#include <memory>
+
+#include "copyrun/RunHost.h"
+#include "copyrun/win32/WideText.h"
+#include "ui/ApplicationMessageBox.h"
+#include "ui/win32/Unit1.h"
+
+namespace {
+
+constexpr char Usage[] = "Usage: kalvorin [SOURCE [TARGET]]\n\nAt most two folders are taken, SOURCE and TARGET.";
+
+// The folder that holds the file `path` names, where it names a file.
+std::wstring FolderOf(std::wstring path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return path;
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator != std::wstring::npos)
+        path.resize(separator == 0 || path[separator - 1] == L':' ? separator + 1 : separator);
+    return path;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ReadStartArguments()
+{
+    int count = 0;
+    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(CommandLineToArgvW(GetCommandLineW(), &count),
+                                                                  LocalFree);
+    if (!arguments || count > 3) {
+        ApplicationMessageBox(Usage, "Kalvorin", Mb::Ok | Mb::IconError);
+        return std::nullopt;
+    }
+    std::vector<std::string> folders;
+    for (int i = 1; i < count; ++i)
+        folders.push_back(Utf8FromWide(arguments.get()[i]));
+    return folders;
+}
+
+void FillDirectoryBoxes(TForm1& window, const std::vector<std::string>& folders)
+{
+    const HWND boxes[] = {window.SrcDir, window.DstDir};
+    for (std::size_t i = 0; i < folders.size() && i < std::size(boxes); ++i)
+        SetWindowTextW(boxes[i], FolderOf(WideFromUtf8(folders[i])).c_str());
+}

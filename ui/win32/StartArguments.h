@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class TForm1;
+
+// Reads `kalvorin.exe [SOURCE [TARGET]]` from the process's own command
+// line, which Windows gives as UTF-16 text. A command line that cannot be
+// used is told in a box, with the usage, and gives nothing. Otherwise: the
+// folders given, none to two, in UTF-8.
+std::optional<std::vector<std::string>> ReadStartArguments();
+
+// Fills the source box with the first folder and the target box with the
+// second; a box without one keeps its text. A file given for a folder (one
+// dropped on the program's icon) stands for the folder that holds it.
+void FillDirectoryBoxes(TForm1& window, const std::vector<std::string>& folders);

@@ -1,0 +1,337 @@
+#include "ui/win32/Unit1.h"
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "conversion/Transliteration.h"
+#include "copyrun/RunState.h"
+#include "copyrun/RunTexts.h"
+#include "copyrun/win32/WideText.h"
+#include "ui/ApplicationMessageBox.h"
+#include "ui/HandlerMember.h"
+#include "ui/form/FormDescription.h"
+#include "ui/win32/FormBuilder.h"
+#include "ui/win32/WindowRunHost.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr wchar_t WindowClassName[] = L"KalvorinForm1";
+// The icon in the program's resources; a program without it (a test) shows
+// the system's.
+constexpr int ProgramIconId = 1;
+
+HINSTANCE ThisModule()
+{
+    return GetModuleHandleW(nullptr);
+}
+
+void RegisterWindowClass(WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExW(ThisModule(), WindowClassName, &windowClass))
+        return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = ThisModule();
+    windowClass.hIcon = LoadIconW(ThisModule(), MAKEINTRESOURCEW(ProgramIconId));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = WindowClassName;
+    if (!RegisterClassExW(&windowClass))
+        throw std::runtime_error("the window's class could not be registered");
+}
+
+std::string TextOf(HWND control)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return Utf8FromWide(text);
+}
+
+bool IsButton(HWND control)
+{
+    wchar_t className[16];
+    return GetClassNameW(control, className, static_cast<int>(std::size(className))) &&
+           CompareStringOrdinal(className, -1, WC_BUTTONW, -1, TRUE) == CSTR_EQUAL;
+}
+
+// The log's keyboard in the window: Tab and Shift+Tab move on to the next
+// control rather than typing a tab, and Escape does not close the window,
+// as a multi-line edit would have them do in a dialog.
+LRESULT CALLBACK LogKeys(HWND log, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    LRESULT result = DefSubclassProc(log, message, wParam, lParam);
+    if (message == WM_GETDLGCODE && (wParam == VK_TAB || wParam == VK_ESCAPE))
+        result &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+    return result;
+}
+
+}  // namespace
+
+TForm1::TForm1()
+{
+    Form1 = this;
+    RegisterWindowClass(WindowProc);
+    const FormDescription& form = MainForm();
+    Handle = CreateWindowExW(0, WindowClassName, WideFromUtf8(form.window.caption).c_str(), FrameStyle(form.window),
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                             ThisModule(), this);
+    if (!Handle)
+        throw std::runtime_error("the window could not be made");
+    runHost_ = WindowRunHost::Create(*this);
+
+    controls_ = std::make_unique<FormControls>(Handle, form);
+    Log = controls_->Control("Log");
+    GroupBox1 = controls_->Control("GroupBox1");
+    TestFilename = controls_->Control("TestFilename");
+    Button1 = controls_->Control("Button1");
+    Label1 = controls_->Control("Label1");
+    Label2 = controls_->Control("Label2");
+    SrcDir = controls_->Control("SrcDir");
+    DstDir = controls_->Control("DstDir");
+    StartBtn = controls_->Control("StartBtn");
+    Button2 = controls_->Control("Button2");
+    ResultLabel = controls_->Control("ResultLabel");
+    Label3 = controls_->Control("Label3");
+    Button3 = controls_->Control("Button3");
+    Button4 = controls_->Control("Button4");
+    Label4 = controls_->Control("Label4");
+    MaxFNameEdit = controls_->Control("MaxFNameEdit");
+    Label5 = controls_->Control("Label5");
+    PlaceFrame(Handle, form.window, GetDpiForWindow(Handle));
+
+    // The log holds a whole run however long, not the 32K characters an
+    // edit holds by default.
+    SendMessageW(Log, EM_SETLIMITTEXT, 0, 0);
+    SetWindowSubclass(Log, LogKeys, 0, 0);
+    focusWhenActive_ = GetNextDlgTabItem(Handle, nullptr, FALSE);
+}
+
+TForm1::~TForm1()
+{
+    DetachRunHost();
+    if (Handle)
+        DestroyWindow(Handle);
+    Form1 = nullptr;
+}
+
+void TForm1::Button1Click()
+{
+    std::string result;
+    if (DoOneTlit(TextOf(TestFilename), result))
+        AddToLog(result);
+    else
+        MessageBox(ConversionFailedBox, ErrorCaption, Mb::Ok | Mb::IconError);
+}
+
+void TForm1::StartBtnClick()
+{
+    RunPaths paths{SrcPath, DstPath};
+    ::StartBtnClick({TextOf(MaxFNameEdit), TextOf(SrcDir), TextOf(DstDir)}, paths, runHost_, RunOptions);
+    SrcPath = paths.SrcPath;
+    DstPath = paths.DstPath;
+}
+
+void TForm1::Button2Click()
+{
+    WorkRunning = false;
+}
+
+void TForm1::Timer1Timer()
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "Обработано файлов: %d", static_cast<int>(ProcessedCount.load()));
+    SetWindowTextW(ResultLabel, WideFromUtf8(text).c_str());
+    controls_->FitLabel("ResultLabel");
+}
+
+void TForm1::Button3Click()
+{
+    SetWindowTextW(Log, L"");
+}
+
+// The edit holds its lines with CR LF between them, and copies them so.
+void TForm1::Button4Click()
+{
+    SendMessageW(Log, EM_SETSEL, 0, -1);
+    SendMessageW(Log, WM_COPY, 0, 0);
+}
+
+bool TForm1::DoOneTlit(std::string sname, std::string& result)
+{
+    return ::DoOneTlit(sname, result, *runHost_);
+}
+
+void TForm1::AddToLog(std::string line)
+{
+    if (GetWindowThreadProcessId(Handle, nullptr) != GetCurrentThreadId()) {
+        runHost_->AddToLog(std::move(line));
+        return;
+    }
+    // Lines that other threads asked for earlier come first.
+    runHost_->ApplyQueuedChanges();
+    AppendLogLines({&line, 1});
+}
+
+int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)
+{
+    return ApplicationMessageBox(text, caption, flags);
+}
+
+void TForm1::DetachRunHost()
+{
+    runHost_->Detach();
+}
+
+bool TForm1::TakeKeyboardMessage(MSG& message)
+{
+    return Handle && IsDialogMessageW(Handle, &message);
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto* const form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form || !form->controls_)
+        return DefWindowProcW(window, message, wParam, lParam);
+    // An error must not unwind through the system's code: it is shown, and
+    // the window goes on.
+    try {
+        return form->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        form->MessageBox(error.what(), "Kalvorin", Mb::Ok | Mb::IconError);
+    }
+    return 0;
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        // Enter comes as IDOK from the keyboard interface: it presses the
+        // focused button, as Space does. The window is no dialog and has no
+        // default button.
+        if (LOWORD(wParam) == IDOK && lParam == 0) {
+            if (const HWND focused = GetFocus(); focused && GetParent(focused) == Handle && IsButton(focused))
+                SendMessageW(focused, BM_CLICK, 0, 0);
+            return 0;
+        }
+        if (HIWORD(wParam) == BN_CLICKED && lParam != 0)
+            RunHandlerOf(LOWORD(wParam));
+        return 0;
+    case WM_TIMER:
+        RunHandlerOf(wParam);
+        return 0;
+    case WM_ACTIVATE:
+        // A window that is not a dialog keeps its own focus while inactive.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            focusWhenActive_ = GetFocus();
+        } else if (focusWhenActive_ && IsWindowEnabled(focusWhenActive_)) {
+            SetFocus(focusWhenActive_);
+            return 0;
+        }
+        break;
+    case WM_DPICHANGED: {
+        controls_->Place(HIWORD(wParam));
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(Handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_DESTROY:
+        // A pass still running no longer reaches the window.
+        DetachRunHost();
+        PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        Handle = nullptr;
+        break;
+    }
+    return DefWindowProcW(Handle, message, wParam, lParam);
+}
+
+void TForm1::RunHandlerOf(UINT_PTR id)
+{
+    const ComponentDescription* const component = controls_->ComponentOfId(id);
+    if (component && component->handler != Handler::None)
+        (this->*HandlerMember<TForm1>(component->handler))();
+}
+
+// The first line of an empty log stands alone; every other follows one line
+// break, after whatever the user typed. The user's caret and selection stay
+// where they were, and a view that showed the end goes on showing it. An
+// edit box takes longer for each change the more text it holds, so the
+// lines go in as one change.
+void TForm1::AppendLogLines(std::span<const std::string> lines)
+{
+    const int end = GetWindowTextLengthW(Log);
+    std::wstring appended;
+    for (const std::string& line : lines) {
+        if (end != 0 || !appended.empty())
+            appended += L"\r\n";
+        appended += WideFromUtf8(line);
+    }
+
+    SCROLLINFO view{};
+    view.cbSize = sizeof view;
+    view.fMask = SIF_ALL;
+    const bool viewShowsEnd = !GetScrollInfo(Log, SB_VERT, &view) ||
+                              view.nPos + static_cast<int>(view.nPage) > view.nMax;
+    const LRESULT firstVisible = SendMessageW(Log, EM_GETFIRSTVISIBLELINE, 0, 0);
+    DWORD selectionStart = 0;
+    DWORD selectionEnd = 0;
+    SendMessageW(Log, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
+
+    SendMessageW(Log, EM_SETSEL, static_cast<WPARAM>(end), end);
+    // Not to be undone: the log is a record of what happened.
+    SendMessageW(Log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(appended.c_str()));
+
+    SendMessageW(Log, EM_SETSEL, selectionStart, static_cast<LPARAM>(selectionEnd));
+    if (viewShowsEnd)
+        SendMessageW(Log, WM_VSCROLL, SB_BOTTOM, 0);
+    else
+        SendMessageW(Log, EM_LINESCROLL, 0, firstVisible - SendMessageW(Log, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+HWND TForm1::FocusedControl() const
+{
+    return GetActiveWindow() == Handle ? GetFocus() : focusWhenActive_;
+}
+
+void TForm1::MoveFocus(HWND control)
+{
+    if (GetActiveWindow() == Handle)
+        SetFocus(control);
+    else
+        focusWhenActive_ = control;
+}
+
+void TForm1::SetRunButtonEnabled(RunButton which, bool enabled)
+{
+    const HWND button = which == RunButton::Start ? StartBtn : Button2;
+    const HWND other = which == RunButton::Start ? Button2 : StartBtn;
+    // A run switches the two buttons one after the other. The focus on the
+    // one going off moves to the other, and waits in the window while that
+    // one is still off: left to itself it would be lost to no control, and
+    // the next key would go nowhere.
+    if (!enabled && FocusedControl() == button) {
+        if (IsWindowEnabled(other)) {
+            MoveFocus(other);
+        } else {
+            MoveFocus(Handle);
+            focusAwaits_ = other;
+        }
+    }
+    EnableWindow(button, enabled);
+    if (enabled && focusAwaits_ == button) {
+        if (FocusedControl() == Handle)
+            MoveFocus(button);
+        focusAwaits_ = nullptr;
+    }
+}

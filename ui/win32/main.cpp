@@ -1,0 +1,57 @@
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "copyrun/FileSizeLimit.h"
+#include "copyrun/PassThread.h"
+#include "copyrun/RunHost.h"
+#include "ui/ApplicationMessageBox.h"
+#include "ui/win32/StartArguments.h"
+#include "ui/win32/Unit1.h"
+
+namespace {
+
+// How long a pass still running at exit may take to end (it abandons the
+// copy in hand) before the process ends without it.
+constexpr std::chrono::seconds PassEndLimit{3};
+
+// A command line that cannot be used, as kalvorin-cli tells it.
+constexpr int UsageStatus = 64;
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
+{
+    LetFileSizeLimitFailWrites();
+    const INITCOMMONCONTROLSEX commonControls{sizeof commonControls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&commonControls);
+    const std::optional<std::vector<std::string>> folders = ReadStartArguments();
+    if (!folders)
+        return UsageStatus;
+
+    std::unique_ptr<TForm1> window;
+    try {
+        window = std::make_unique<TForm1>();
+        FillDirectoryBoxes(*window, *folders);
+        ShowWindow(window->Handle, showCommand);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (window->TakeKeyboardMessage(message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    } catch (const std::exception& error) {
+        ApplicationMessageBox(error.what(), "Kalvorin", Mb::Ok | Mb::IconError);
+    }
+
+    // Closing asks nothing: a pass still running must no longer reach the
+    // window, and ends with the process.
+    if (window)
+        window->DetachRunHost();
+    if (!EndPassForExit(PassEndLimit))
+        std::_Exit(0);
+    return 0;
+}
