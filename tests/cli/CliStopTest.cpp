@@ -8,13 +8,13 @@
 #include <csignal>
 #include <dirent.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cli/StoppedRunLog.h"
 #include "support/BigFile.h"
 #include "support/ChildProcess.h"
 #include "support/DirectoryContents.h"
@@ -42,19 +42,6 @@ std::vector<std::string> ListingOrder(const fs::path& dir)
     return names;
 }
 
-bool SameContent(const fs::path& a, const fs::path& b)
-{
-    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-    std::string bx(1 << 20, '\0'), by(1 << 20, '\0');
-    while (x && y) {
-        x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
-        y.read(by.data(), static_cast<std::streamsize>(by.size()));
-        if (x.gcount() != y.gcount() || bx.compare(0, x.gcount(), by, 0, y.gcount()) != 0)
-            return false;
-    }
-    return !x && !y;
-}
-
 // Sends `signal` to the frozen process, lets it go on, and waits until it
 // has taken the signal.
 void SignalAndResume(pid_t pid, int signal)
@@ -62,19 +49,6 @@ void SignalAndResume(pid_t pid, int signal)
     kill(pid, signal);
     kill(pid, SIGCONT);
     WaitFor(pid, [pid, signal] { return !SignalPending(pid, signal); });
-}
-
-// Standard output stays the window's log: the run header, the lines of the
-// entries handled (here only "." and ".." can be among them), the closing line.
-void ExpectOnlyTheWindowsLog(const ProcessResult& r, const std::string& src, const std::string& dst)
-{
-    std::vector<std::string> lines = OutputLines(r.out);
-    const std::vector<std::string> header = RunHeader(src, dst);
-    ASSERT_GT(lines.size(), header.size()) << r.out;
-    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + static_cast<long>(header.size())), header);
-    EXPECT_EQ(lines.back(), ClosingLine);
-    for (auto it = lines.begin() + static_cast<long>(header.size()); it != lines.end() - 1; ++it)
-        EXPECT_TRUE(*it == DirectoryLine(".") || *it == DirectoryLine("..")) << *it;
 }
 
 class CliStop : public testing::Test {

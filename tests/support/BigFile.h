@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+// The big file of the tests that catch a copy in the middle.
+
 // A file of `blocks` numbered 1 MiB blocks, so that a copy cut short or put
 // together wrongly cannot pass for a whole one; big enough that its copy can
 // be caught in the middle.
@@ -22,4 +24,19 @@ inline void WriteBigFile(const std::filesystem::path& file, std::size_t blocks =
         out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
     ASSERT_TRUE(out.good()) << "cannot write " << file;
+}
+
+// Whether two files hold the same bytes, read a block at a time, so that
+// big files cost little memory.
+inline bool SameContent(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    std::string bx(1 << 20, '\0'), by(1 << 20, '\0');
+    while (x && y) {
+        x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
+        y.read(by.data(), static_cast<std::streamsize>(by.size()));
+        if (x.gcount() != y.gcount() || bx.compare(0, x.gcount(), by, 0, y.gcount()) != 0)
+            return false;
+    }
+    return !x && !y;
 }

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/StoppedRunLog.h"
 #include "copyrun/win32/SystemError.h"
 #include "support/BigFile.h"
 #include "support/ChildProcess.h"
@@ -33,19 +33,6 @@ namespace {
 constexpr std::size_t BigBlocks = 128;
 constexpr std::uintmax_t MiB = 1 << 20;
 constexpr std::uintmax_t BigSize = BigBlocks * MiB;
-
-bool SameContent(const fs::path& a, const fs::path& b)
-{
-    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-    std::string bx(MiB, '\0'), by(MiB, '\0');
-    while (x && y) {
-        x.read(bx.data(), static_cast<std::streamsize>(bx.size()));
-        y.read(by.data(), static_cast<std::streamsize>(by.size()));
-        if (x.gcount() != y.gcount() || bx.compare(0, x.gcount(), by, 0, y.gcount()) != 0)
-            return false;
-    }
-    return !x && !y;
-}
 
 // Each file of `dir` with its bytes, a big one by its size only, so that a
 // failure stays readable.
@@ -108,19 +95,6 @@ protected:
     TempDir src, dst;
     const fs::path big = src / "big.bin";
 };
-
-// Standard output stays the window's log: the run header, the lines of "."
-// and ".." if the listing gives them before the stop, the closing line.
-void ExpectOnlyTheWindowsLog(const ProcessResult& r, const std::string& src, const std::string& dst)
-{
-    const std::vector<std::string> lines = OutputLines(r.out);
-    const std::vector<std::string> header = RunHeader(src, dst);
-    ASSERT_GT(lines.size(), header.size()) << r.out;
-    EXPECT_EQ(std::vector(lines.begin(), lines.begin() + static_cast<long>(header.size())), header);
-    EXPECT_EQ(lines.back(), ClosingLine);
-    for (auto it = lines.begin() + static_cast<long>(header.size()); it != lines.end() - 1; ++it)
-        EXPECT_TRUE(*it == DirectoryLine(".") || *it == DirectoryLine("..")) << *it;
-}
 
 TEST_F(CliCtrlC, StopsTheRunAfterTheFileInHand)
 {
