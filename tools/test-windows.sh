@@ -25,6 +25,8 @@ finish() {
     fi
 }
 trap finish EXIT
+trap 'exit 130' INT  # a stopped script still cleans up
+trap 'exit 143' TERM
 unset KALVORIN_FULL_DISK
 if [ "$(id -u)" -eq 0 ] && mkdir -p "$small_disk" &&
     mount -t tmpfs -o size=2560k,mode=0755 kalvorin-small-disk "$small_disk" 2>/dev/null; then
