@@ -11,6 +11,7 @@
 #include "ui/ApplicationMessageBox.h"
 #include "ui/HandlerMember.h"
 #include "ui/form/FormDescription.h"
+#include "ui/win32/DirectoryBox.h"
 #include "ui/win32/FormBuilder.h"
 #include "ui/win32/WindowRunHost.h"
 
@@ -107,6 +108,8 @@ TForm1::TForm1()
     // edit holds by default.
     SendMessageW(Log, EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(Log, LogKeys, 0, 0);
+    MakeDirectoryBox(SrcDir);
+    MakeDirectoryBox(DstDir);
     focusWhenActive_ = GetNextDlgTabItem(Handle, nullptr, FALSE);
 }
 
