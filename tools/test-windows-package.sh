@@ -1,9 +1,9 @@
 #!/bin/sh
 # Makes the Windows zip and installer from the cross-build in build-windows/
 # and tries them under Wine as a user would: the zip's contents; a silent
-# install with the window's Start-menu entry; the installed kalvorin.exe's
-# version and icon; the installed kalvorin-cli.exe (its version, a small
-# copy of a Cyrillic name); a silent uninstall, after which nothing of it may
+# install with the window's Start-menu entry; the installed programs'
+# version resources and the window's icon; the installed kalvorin-cli.exe
+# (its version, a small copy of a Cyrillic name); a silent uninstall, after which nothing of it may
 # be left: no install folder, no Start-menu folder, no registry key.
 #   sh tools/test-windows-package.sh
 set -eu
@@ -63,11 +63,14 @@ done
 wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | grep -q "$version" ||
     fail "no uninstall entry of version $version"
 
-# Explorer's properties of the window program: its version and its icon.
-resources=$(x86_64-w64-mingw32-windres --input "$installed/bin/kalvorin.exe" --output-format rc)
-echo "$resources" | grep -q "FILEVERSION $(echo "$version" | sed 's/\./, /g')\$" ||
-    fail "the installed kalvorin.exe carries no version $version"
-echo "$resources" | grep -q "RT_GROUP_ICON" || fail "the installed kalvorin.exe carries no icon"
+# Explorer's properties of the programs: their version, and the window's icon.
+for program in $programs; do
+    x86_64-w64-mingw32-windres --input "$installed/bin/$program" --output-format rc >"$build/resources.rc"
+    grep -q "FILEVERSION $(echo "$version" | sed 's/\./, /g')\$" "$build/resources.rc" ||
+        fail "the installed $program carries no version $version"
+done
+x86_64-w64-mingw32-windres --input "$installed/bin/kalvorin.exe" --output-format rc | grep -q "RT_GROUP_ICON" ||
+    fail "the installed kalvorin.exe carries no icon"
 
 wine "$installed/bin/kalvorin-cli.exe" --version | grep -q "$version" ||
     fail "the installed kalvorin-cli.exe does not tell version $version"
