@@ -8,9 +8,9 @@
 #include "copyrun/PassThread.h"
 #include "copyrun/RunHost.h"
 #include "ui/ApplicationMessageBox.h"
-#include "ui/win32/WindowsApi.h"
 #include "ui/win32/StartArguments.h"
 #include "ui/win32/Unit1.h"
+#include "ui/win32/WindowsApi.h"
 
 namespace {
 

@@ -47,8 +47,7 @@ TEST_F(DirectoryBoxTest, DroppedFolderOrFileFillsTheBoxWithTheFolder)
         TypeText(box, "typed");
         SendMessageW(box, WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(folder.wstring())), 0);
         EXPECT_EQ(TextOf(box), Utf8(folder));
-        SendMessageW(box, WM_DROPFILES,
-                     reinterpret_cast<WPARAM>(DropOf((folder / PathOf("снимок.jpg")).wstring())), 0);
+        SendMessageW(box, WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf((folder / PathOf("снимок.jpg")).wstring())), 0);
         EXPECT_EQ(TextOf(box), Utf8(folder));
         EXPECT_EQ(GetFocus(), box);
     }
