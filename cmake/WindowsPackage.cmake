@@ -20,9 +20,9 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # system looks for a 64-bit program's uninstall entry.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 
-# The window, once it is built for Windows, gets the Start-menu entry and
-# gives the installed program its icon. The command line always gets one: a
-# console opened in bin\, kalvorin-cli's usage shown.
+# The window gets the Start-menu entry and gives the installed program its
+# icon. The command line gets one too: a console opened in bin\,
+# kalvorin-cli's usage shown.
 if(TARGET kalvorin)
   set(CPACK_PACKAGE_EXECUTABLES kalvorin Kalvorin)
   set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\kalvorin.exe")

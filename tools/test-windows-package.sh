@@ -1,9 +1,10 @@
 #!/bin/sh
 # Makes the Windows zip and installer from the cross-build in build-windows/
 # and tries them under Wine as a user would: the zip's contents; a silent
-# install; the installed kalvorin-cli.exe (its version, a small copy of a
-# Cyrillic name); a silent uninstall, after which nothing of it may be left:
-# no install folder, no Start-menu folder, no registry key.
+# install with the window's Start-menu entry; the installed programs'
+# version resources and the window's icon; the installed kalvorin-cli.exe
+# (its version, a small copy of a Cyrillic name); a silent uninstall, after which nothing of it may
+# be left: no install folder, no Start-menu folder, no registry key.
 #   sh tools/test-windows-package.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -32,8 +33,7 @@ fail() {
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name="kalvorin-$version-win64"
-programs="kalvorin-cli.exe"
-ninja -C "$build" -t query kalvorin >/dev/null 2>&1 && programs="$programs kalvorin.exe"
+programs="kalvorin.exe kalvorin-cli.exe"
 rm -f "$build/$name.zip" "$build/$name.exe"
 (cd "$build" && cpack >/dev/null)
 
@@ -57,11 +57,20 @@ wine "$build/$name.exe" /S
 for file in README.md LICENSE.txt uninstall.exe $(printf 'bin/%s ' $programs); do
     [ -f "$installed/$file" ] || fail "$file was not installed"
 done
-for link in "Kalvorin command line.lnk" Uninstall.lnk; do
+for link in Kalvorin.lnk "Kalvorin command line.lnk" Uninstall.lnk; do
     [ -f "$start_menu/$link" ] || fail "no Start-menu entry $link"
 done
 wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | grep -q "$version" ||
     fail "no uninstall entry of version $version"
+
+# Explorer's properties of the programs: their version, and the window's icon.
+for program in $programs; do
+    x86_64-w64-mingw32-windres --input "$installed/bin/$program" --output-format rc >"$build/resources.rc"
+    grep -q "FILEVERSION $(echo "$version" | sed 's/\./, /g')\$" "$build/resources.rc" ||
+        fail "the installed $program carries no version $version"
+done
+x86_64-w64-mingw32-windres --input "$installed/bin/kalvorin.exe" --output-format rc | grep -q "RT_GROUP_ICON" ||
+    fail "the installed kalvorin.exe carries no icon"
 
 wine "$installed/bin/kalvorin-cli.exe" --version | grep -q "$version" ||
     fail "the installed kalvorin-cli.exe does not tell version $version"

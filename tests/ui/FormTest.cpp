@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -185,7 +186,11 @@ private slots:
         QVERIFY(!QFontInfo(window->font()).fixedPitch());
         for (const QLineEdit* path : {window->SrcDir, window->DstDir}) {
             QCOMPARE(path->font().pixelSize(), 13);
-            QVERIFY(QFontInfo(path->font()).fixedPitch());
+            // Every letter as wide as any other; fontconfig does not mark
+            // every monospaced face so (Noto Sans Mono), which QFontInfo
+            // would read.
+            const QFontMetrics metrics(path->font());
+            QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
         }
         for (const QWidget* control : {static_cast<QWidget*>(window->Log), static_cast<QWidget*>(window->Label4),
                                        static_cast<QWidget*>(window->GroupBox1),

@@ -19,8 +19,8 @@
 #include <QTest>
 
 #include "copyrun/RunStart.h"
-#include "tests/support/GatedTarget.h"
 #include "support/WindowTestCase.h"
+#include "tests/support/GatedTarget.h"
 #include "ui/Unit1.h"
 
 using namespace std::chrono_literals;

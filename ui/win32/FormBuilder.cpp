@@ -160,8 +160,7 @@ ControlClass ClassOf(const ComponentDescription& component)
     const DWORD tabStop = component.tabOrder == NoTabStop ? 0 : WS_TABSTOP;
     switch (component.kind) {
     case ComponentKind::Label:
-        return {WC_STATICW, DWORD{SS_NOPREFIX} | (component.alignment == TextAlignment::Right ? SS_RIGHT : SS_LEFT),
-                0};
+        return {WC_STATICW, DWORD{SS_NOPREFIX} | (component.alignment == TextAlignment::Right ? SS_RIGHT : SS_LEFT), 0};
     case ComponentKind::Edit:
         return {WC_EDITW, tabStop | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
     case ComponentKind::Memo:
@@ -282,9 +281,9 @@ FormControls::FormControls(HWND window, const FormDescription& form)
             style |= WS_VISIBLE;
         if (!component->enabled)
             style |= WS_DISABLED;
-        const HWND control = CreateWindowExW(controlClass.extendedStyle, controlClass.name,
-                                             Wide(component->text).c_str(), style, 0, 0, 0, 0, window,
-                                             reinterpret_cast<HMENU>(id), instance, nullptr);
+        const HWND control =
+            CreateWindowExW(controlClass.extendedStyle, controlClass.name, Wide(component->text).c_str(), style, 0, 0,
+                            0, 0, window, reinterpret_cast<HMENU>(id), instance, nullptr);
         if (!control)
             throw std::runtime_error("the control " + std::string(component->name) + " could not be made");
         controls_[index] = control;
@@ -378,10 +377,8 @@ void FormControls::FitLabel(std::string_view name)
     const HWND label = controls_[index];
     const FormRect place = PlaceInWindow(component);
     const SIZE caption = CaptionSize(label);
-    const int left = component.alignment == TextAlignment::Right
-                         ? Scaled(place.left + place.width, dpi_) - caption.cx
-                         : Scaled(place.left, dpi_);
-    SetWindowPos(label, nullptr, left, Scaled(place.top, dpi_), caption.cx, caption.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const int left = component.alignment == TextAlignment::Right ? Scaled(place.left + place.width, dpi_) - caption.cx
+                                                                 : Scaled(place.left, dpi_);
+    SetWindowPos(label, nullptr, left, Scaled(place.top, dpi_), caption.cx, caption.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(label, nullptr, TRUE);
 }

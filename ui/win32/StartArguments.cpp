@@ -6,23 +6,12 @@
 #include "copyrun/RunHost.h"
 #include "copyrun/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/win32/DirectoryBox.h"
 #include "ui/win32/Unit1.h"
 
 namespace {
 
 constexpr char Usage[] = "Usage: kalvorin [SOURCE [TARGET]]\n\nAt most two folders are taken, SOURCE and TARGET.";
-
-// The folder that holds the file `path` names, where it names a file.
-std::wstring FolderOf(std::wstring path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return path;
-    const std::size_t separator = path.find_last_of(L"\\/");
-    if (separator != std::wstring::npos)
-        path.resize(separator == 0 || path[separator - 1] == L':' ? separator + 1 : separator);
-    return path;
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "ui/ApplicationMessageBox.h"
 #include "ui/HandlerMember.h"
 #include "ui/form/FormDescription.h"
+#include "ui/win32/DirectoryBox.h"
 #include "ui/win32/FormBuilder.h"
 #include "ui/win32/WindowRunHost.h"
 
@@ -77,8 +78,8 @@ TForm1::TForm1()
     RegisterWindowClass(WindowProc);
     const FormDescription& form = MainForm();
     Handle = CreateWindowExW(0, WindowClassName, WideFromUtf8(form.window.caption).c_str(), FrameStyle(form.window),
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                             ThisModule(), this);
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ThisModule(),
+                             this);
     if (!Handle)
         throw std::runtime_error("the window could not be made");
     runHost_ = WindowRunHost::Create(*this);
@@ -107,6 +108,8 @@ TForm1::TForm1()
     // edit holds by default.
     SendMessageW(Log, EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(Log, LogKeys, 0, 0);
+    MakeDirectoryBox(SrcDir);
+    MakeDirectoryBox(DstDir);
     focusWhenActive_ = GetNextDlgTabItem(Handle, nullptr, FALSE);
 }
 
@@ -281,8 +284,8 @@ void TForm1::AppendLogLines(std::span<const std::string> lines)
     SCROLLINFO view{};
     view.cbSize = sizeof view;
     view.fMask = SIF_ALL;
-    const bool viewShowsEnd = !GetScrollInfo(Log, SB_VERT, &view) ||
-                              view.nPos + static_cast<int>(view.nPage) > view.nMax;
+    const bool viewShowsEnd =
+        !GetScrollInfo(Log, SB_VERT, &view) || view.nPos + static_cast<int>(view.nPage) > view.nMax;
     const LRESULT firstVisible = SendMessageW(Log, EM_GETFIRSTVISIBLELINE, 0, 0);
     DWORD selectionStart = 0;
     DWORD selectionEnd = 0;

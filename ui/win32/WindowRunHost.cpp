@@ -30,8 +30,8 @@ std::shared_ptr<WindowRunHost> WindowRunHost::Create(TForm1& window)
     // The waker holds the host weakly, as a pass may outlive the window and
     // the window the host.
     auto reference = std::make_unique<HostReference>(host);
-    host->waker_ = CreateWindowExW(0, WakerClassName, L"", WS_CHILD | WS_DISABLED, 0, 0, 0, 0, window.Handle,
-                                   nullptr, instance, reference.get());
+    host->waker_ = CreateWindowExW(0, WakerClassName, L"", WS_CHILD | WS_DISABLED, 0, 0, 0, 0, window.Handle, nullptr,
+                                   instance, reference.get());
     if (!host->waker_)
         throw std::runtime_error("the window's run host could not be made");
     reference.release();  // the waker's own now, until it goes

@@ -5,6 +5,8 @@
 // member of that name in some files and not in others; the system's box is
 // called by its own name, MessageBoxW.
 #include <windows.h>
+
+// Needs the types of windows.h before it.
 #include <commctrl.h>
 
 #undef MessageBox

@@ -10,6 +10,7 @@
 #include "ui/ApplicationMessageBox.h"
 #include "ui/win32/StartArguments.h"
 #include "ui/win32/Unit1.h"
+#include "ui/win32/WindowsApi.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     LetFileSizeLimitFailWrites();
     const INITCOMMONCONTROLSEX commonControls{sizeof commonControls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&commonControls);
+    // The shell's completion of folder paths in the boxes runs on COM.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     const std::optional<std::vector<std::string>> folders = ReadStartArguments();
     if (!folders)
         return UsageStatus;
@@ -53,5 +56,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         window->DetachRunHost();
     if (!EndPassForExit(PassEndLimit))
         std::_Exit(0);
+    if (SUCCEEDED(com))
+        CoUninitialize();
     return 0;
 }

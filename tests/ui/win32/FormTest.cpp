@@ -17,12 +17,23 @@ namespace {
 
 std::map<std::string_view, HWND> ControlsByName(const TForm1& window)
 {
-    return {{"Log", window.Log},         {"GroupBox1", window.GroupBox1}, {"TestFilename", window.TestFilename},
-            {"Button1", window.Button1}, {"Label1", window.Label1},       {"Label2", window.Label2},
-            {"SrcDir", window.SrcDir},   {"DstDir", window.DstDir},       {"StartBtn", window.StartBtn},
-            {"Button2", window.Button2}, {"ResultLabel", window.ResultLabel}, {"Label3", window.Label3},
-            {"Button3", window.Button3}, {"Button4", window.Button4},     {"Label4", window.Label4},
-            {"MaxFNameEdit", window.MaxFNameEdit}, {"Label5", window.Label5}};
+    return {{"Log", window.Log},
+            {"GroupBox1", window.GroupBox1},
+            {"TestFilename", window.TestFilename},
+            {"Button1", window.Button1},
+            {"Label1", window.Label1},
+            {"Label2", window.Label2},
+            {"SrcDir", window.SrcDir},
+            {"DstDir", window.DstDir},
+            {"StartBtn", window.StartBtn},
+            {"Button2", window.Button2},
+            {"ResultLabel", window.ResultLabel},
+            {"Label3", window.Label3},
+            {"Button3", window.Button3},
+            {"Button4", window.Button4},
+            {"Label4", window.Label4},
+            {"MaxFNameEdit", window.MaxFNameEdit},
+            {"Label5", window.Label5}};
 }
 
 std::string ClassOf(HWND control)
@@ -83,12 +94,9 @@ class FormTest : public WindowTest {};
 
 TEST_F(FormTest, EveryComponentIsAControlOfItsKindWithItsTextPlaceAndState)
 {
-    const std::map<ComponentKind, std::string> classes{{ComponentKind::Label, "Static"},
-                                                       {ComponentKind::Edit, "Edit"},
-                                                       {ComponentKind::Memo, "Edit"},
-                                                       {ComponentKind::GroupBox, "Button"},
-                                                       {ComponentKind::Button, "Button"},
-                                                       {ComponentKind::BitButton, "Button"}};
+    const std::map<ComponentKind, std::string> classes{
+        {ComponentKind::Label, "Static"},    {ComponentKind::Edit, "Edit"},     {ComponentKind::Memo, "Edit"},
+        {ComponentKind::GroupBox, "Button"}, {ComponentKind::Button, "Button"}, {ComponentKind::BitButton, "Button"}};
     const std::map<std::string_view, HWND> controls = ControlsByName(*window);
     for (const ComponentDescription& component : MainForm().components) {
         if (component.kind == ComponentKind::Timer)
@@ -110,9 +118,9 @@ TEST_F(FormTest, EveryComponentIsAControlOfItsKindWithItsTextPlaceAndState)
         const FormRect expected = FormPlace(component);
         EXPECT_EQ(place.top, expected.top);
         if (component.kind != ComponentKind::Label) {
-            EXPECT_EQ((std::vector<LONG>{place.left, place.right, place.bottom}),
-                      (std::vector<LONG>{expected.left, expected.left + expected.width,
-                                         expected.top + expected.height}));
+            EXPECT_EQ(
+                (std::vector<LONG>{place.left, place.right, place.bottom}),
+                (std::vector<LONG>{expected.left, expected.left + expected.width, expected.top + expected.height}));
         } else if (component.alignment == TextAlignment::Right) {
             EXPECT_EQ(place.right, expected.left + expected.width);
         } else {

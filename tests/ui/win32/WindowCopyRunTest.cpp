@@ -88,8 +88,8 @@ TEST_F(WindowCopyRunTest, WholeRunFromTypingThePathsToTheClosingLine)
     const std::vector<std::string> header = RunHeader(Utf8(src) + "\\", Utf8(dst) + "\\");
     ASSERT_GE(lines.size(), header.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
-    EXPECT_EQ(FilesIn(dst), (std::map<std::string, std::string>{{"otchjot_za_2011.txt", "report"},
-                                                                 {"my_file.doc", "doc"}}));
+    EXPECT_EQ(FilesIn(dst),
+              (std::map<std::string, std::string>{{"otchjot_za_2011.txt", "report"}, {"my_file.doc", "doc"}}));
     EXPECT_EQ(window->SrcPath, Utf8(src) + "\\");
     EXPECT_EQ(window->DstPath, Utf8(dst) + "\\");
     ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(window->StartBtn) && !IsWindowEnabled(window->Button2); }));

@@ -1,0 +1,72 @@
+// The native window under load: a whole run from the start button to the
+// closing line, and 20,000 lines that a worker writes into the log.
+//   win32_window_run_bench SOURCE TARGET
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "copyrun/PassThread.h"
+#include "copyrun/RunState.h"
+#include "ui/ApplicationMessageBox.h"
+#include "ui/win32/Unit1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs the thread's messages, as the program's loop does, until `done`.
+void PumpUntil(TForm1& window, const std::function<bool()>& done)
+{
+    MSG message;
+    while (!done()) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            if (message.message != WM_QUIT && !window.TakeKeyboardMessage(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t* argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: win32_window_run_bench SOURCE TARGET\n");
+        return 64;
+    }
+    // A target that does not exist yet is created without asking.
+    ApplicationMessageBox = [](const std::string&, const std::string&, int) { return Id::Yes; };
+    TForm1 window;
+    ShowWindow(window.Handle, SW_SHOW);
+
+    SetWindowTextW(window.SrcDir, argv[1]);
+    SetWindowTextW(window.DstDir, argv[2]);
+    const Clock::time_point runStart = Clock::now();
+    SendMessageW(window.StartBtn, BM_CLICK, 0, 0);
+    PumpUntil(window, [&] { return IsWindowEnabled(window.StartBtn) && !IsWindowEnabled(window.Button2); });
+    std::printf("run seconds: %.3f\nfiles: %d\n", SecondsSince(runStart), static_cast<int>(ProcessedCount.load()));
+
+    constexpr int Lines = 20000;
+    SendMessageW(window.Button3, BM_CLICK, 0, 0);
+    const Clock::time_point linesStart = Clock::now();
+    std::thread worker([&window] {
+        for (int i = 0; i < Lines; ++i)
+            window.AddToLog("<work>Файл номер " + std::to_string(i) + ".txt - в работе</work>");
+    });
+    PumpUntil(window, [&] { return SendMessageW(window.Log, EM_GETLINECOUNT, 0, 0) >= Lines; });
+    worker.join();
+    std::printf("log seconds for %d worker lines: %.3f\n", Lines, SecondsSince(linesStart));
+
+    window.DetachRunHost();
+    return EndPassForExit(std::chrono::seconds(30)) ? 0 : 1;
+}
