@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
+#include "copyrun/PassControl.h"
 #include "copyrun/PassThread.h"
 #include "copyrun/RunState.h"
+#include "copyrun/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/win32/Unit1.h"
 
@@ -20,6 +23,17 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The log's last line, in UTF-8.
+std::string LastLine(const TForm1& window)
+{
+    const LRESULT lines = SendMessageW(window.Log, EM_GETLINECOUNT, 0, 0);
+    wchar_t text[512];
+    text[0] = static_cast<wchar_t>(std::size(text) - 1);  // EM_GETLINE reads the room from the first character
+    const LRESULT length = SendMessageW(window.Log, EM_GETLINE, static_cast<WPARAM>(lines - 1),
+                                        reinterpret_cast<LPARAM>(text));
+    return Utf8FromWide({text, static_cast<std::size_t>(length)});
 }
 
 // Runs the thread's messages, as the program's loop does, until `done`.
@@ -53,8 +67,13 @@ int wmain(int argc, wchar_t* argv[])
     SetWindowTextW(window.DstDir, argv[2]);
     const Clock::time_point runStart = Clock::now();
     SendMessageW(window.StartBtn, BM_CLICK, 0, 0);
-    PumpUntil(window, [&] { return IsWindowEnabled(window.StartBtn) && !IsWindowEnabled(window.Button2); });
-    std::printf("run seconds: %.3f\nfiles: %d\n", SecondsSince(runStart), static_cast<int>(ProcessedCount.load()));
+    // Over once the pass has given back its claim and the window has taken
+    // every change it asked for: the start button is usable again.
+    PumpUntil(window, [&] {
+        return !PassClaimed() && IsWindowEnabled(window.StartBtn) && !IsWindowEnabled(window.Button2);
+    });
+    std::printf("run seconds: %.3f\nfiles: %d\nlast line: %s\n", SecondsSince(runStart),
+                static_cast<int>(ProcessedCount.load()), LastLine(window).c_str());
 
     constexpr int Lines = 20000;
     SendMessageW(window.Button3, BM_CLICK, 0, 0);
