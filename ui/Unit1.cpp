@@ -20,10 +20,10 @@
 #include "conversion/Transliteration.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
-#include "copyrun/RunTexts.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/DirectoryBox.h"
 #include "ui/FormBuilder.h"
+#include "ui/FormHandlers.h"
 #include "ui/HandlerMember.h"
 #include "ui/WindowRunHost.h"
 
@@ -100,20 +100,14 @@ TForm1::~TForm1()
 
 void TForm1::Button1Click()
 {
-    std::string result;
-    if (DoOneTlit(TestFilename->text().toStdString(), result))
-        AddToLog(result);
-    else
-        MessageBox(ConversionFailedBox, ErrorCaption, Mb::Ok | Mb::IconError);
+    ConvertTestName(*this, TestFilename->text().toStdString());
 }
 
 void TForm1::StartBtnClick()
 {
-    RunPaths paths{SrcPath, DstPath};
-    ::StartBtnClick({MaxFNameEdit->text().toStdString(), SrcDir->text().toStdString(), DstDir->text().toStdString()},
-                    paths, runHost_, RunOptions);
-    SrcPath = paths.SrcPath;
-    DstPath = paths.DstPath;
+    StartRun(*this,
+             {MaxFNameEdit->text().toStdString(), SrcDir->text().toStdString(), DstDir->text().toStdString()},
+             runHost_);
 }
 
 void TForm1::Button2Click()

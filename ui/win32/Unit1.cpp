@@ -6,9 +6,9 @@
 
 #include "conversion/Transliteration.h"
 #include "copyrun/RunState.h"
-#include "copyrun/RunTexts.h"
 #include "copyrun/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/FormHandlers.h"
 #include "ui/HandlerMember.h"
 #include "ui/form/FormDescription.h"
 #include "ui/win32/DirectoryBox.h"
@@ -123,19 +123,12 @@ TForm1::~TForm1()
 
 void TForm1::Button1Click()
 {
-    std::string result;
-    if (DoOneTlit(TextOf(TestFilename), result))
-        AddToLog(result);
-    else
-        MessageBox(ConversionFailedBox, ErrorCaption, Mb::Ok | Mb::IconError);
+    ConvertTestName(*this, TextOf(TestFilename));
 }
 
 void TForm1::StartBtnClick()
 {
-    RunPaths paths{SrcPath, DstPath};
-    ::StartBtnClick({TextOf(MaxFNameEdit), TextOf(SrcDir), TextOf(DstDir)}, paths, runHost_, RunOptions);
-    SrcPath = paths.SrcPath;
-    DstPath = paths.DstPath;
+    StartRun(*this, {TextOf(MaxFNameEdit), TextOf(SrcDir), TextOf(DstDir)}, runHost_);
 }
 
 void TForm1::Button2Click()
