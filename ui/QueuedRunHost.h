@@ -20,10 +20,9 @@
 // MessageBox answers Id::No, so a worker never touches a dying window and
 // never waits for it.
 //
-// The window class gives, on its own thread: AddToLog(std::string), which
-// carries out the queued changes before it appends;
-// AppendLogLines(std::span<const std::string>); SetRunButtonEnabled(RunButton,
-// bool); MessageBox(text, caption, flags). Each toolkit says what its
+// The window class gives, on its own thread:
+// AppendLogLines(std::span<const std::string>), SetRunButtonEnabled(RunButton,
+// bool) and MessageBox(text, caption, flags). Each toolkit says what its
 // window's thread is and how that thread is woken.
 template <class Window>
 class QueuedRunHost : public RunHost {
@@ -34,8 +33,11 @@ public:
             Queue({std::move(line), nullptr});
             return;
         }
-        if (window_)
-            window_->AddToLog(std::move(line));
+        if (window_) {
+            // Lines that other threads asked for earlier come first.
+            ApplyQueuedChanges();
+            window_->AppendLogLines({&line, 1});
+        }
     }
 
     void SetButtonEnabled(RunButton button, bool enabled) override

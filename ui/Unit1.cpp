@@ -14,7 +14,6 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QThread>
 #include <QTimer>
 
 #include "conversion/Transliteration.h"
@@ -105,8 +104,7 @@ void TForm1::Button1Click()
 
 void TForm1::StartBtnClick()
 {
-    StartRun(*this,
-             {MaxFNameEdit->text().toStdString(), SrcDir->text().toStdString(), DstDir->text().toStdString()},
+    StartRun(*this, {MaxFNameEdit->text().toStdString(), SrcDir->text().toStdString(), DstDir->text().toStdString()},
              runHost_);
 }
 
@@ -141,13 +139,7 @@ bool TForm1::DoOneTlit(std::string sname, std::string& result)
 
 void TForm1::AddToLog(std::string line)
 {
-    if (QThread::currentThread() != thread()) {
-        runHost_->AddToLog(std::move(line));
-        return;
-    }
-    // Lines that other threads asked for earlier come first.
-    runHost_->ApplyQueuedChanges();
-    AppendLogLines({&line, 1});
+    runHost_->AddToLog(std::move(line));
 }
 
 int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)

@@ -31,8 +31,8 @@ std::string LastLine(const TForm1& window)
     const LRESULT lines = SendMessageW(window.Log, EM_GETLINECOUNT, 0, 0);
     wchar_t text[512];
     text[0] = static_cast<wchar_t>(std::size(text) - 1);  // EM_GETLINE reads the room from the first character
-    const LRESULT length = SendMessageW(window.Log, EM_GETLINE, static_cast<WPARAM>(lines - 1),
-                                        reinterpret_cast<LPARAM>(text));
+    const LRESULT length =
+        SendMessageW(window.Log, EM_GETLINE, static_cast<WPARAM>(lines - 1), reinterpret_cast<LPARAM>(text));
     return Utf8FromWide({text, static_cast<std::size_t>(length)});
 }
 
@@ -69,9 +69,8 @@ int wmain(int argc, wchar_t* argv[])
     SendMessageW(window.StartBtn, BM_CLICK, 0, 0);
     // Over once the pass has given back its claim and the window has taken
     // every change it asked for: the start button is usable again.
-    PumpUntil(window, [&] {
-        return !PassClaimed() && IsWindowEnabled(window.StartBtn) && !IsWindowEnabled(window.Button2);
-    });
+    PumpUntil(window,
+              [&] { return !PassClaimed() && IsWindowEnabled(window.StartBtn) && !IsWindowEnabled(window.Button2); });
     std::printf("run seconds: %.3f\nfiles: %d\nlast line: %s\n", SecondsSince(runStart),
                 static_cast<int>(ProcessedCount.load()), LastLine(window).c_str());
 

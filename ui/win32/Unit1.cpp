@@ -163,13 +163,7 @@ bool TForm1::DoOneTlit(std::string sname, std::string& result)
 
 void TForm1::AddToLog(std::string line)
 {
-    if (GetWindowThreadProcessId(Handle, nullptr) != GetCurrentThreadId()) {
-        runHost_->AddToLog(std::move(line));
-        return;
-    }
-    // Lines that other threads asked for earlier come first.
-    runHost_->ApplyQueuedChanges();
-    AppendLogLines({&line, 1});
+    runHost_->AddToLog(std::move(line));
 }
 
 int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)
