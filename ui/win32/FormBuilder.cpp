@@ -261,6 +261,14 @@ void PlaceFrame(HWND window, const WindowDescription& frame, UINT dpi)
     SetWindowPos(window, nullptr, left, top, width, height, flags);
 }
 
+UINT_PTR ControlIdOf(const FormDescription& form, std::string_view name)
+{
+    const ComponentDescription* const component = FindComponent(form, name);
+    if (!component)
+        throw std::logic_error("the form has no component " + std::string(name));
+    return FirstControlId + static_cast<UINT_PTR>(component - form.components.data());
+}
+
 FormControls::FormControls(HWND window, const FormDescription& form)
     : window_(window)
     , form_(form)
@@ -269,7 +277,7 @@ FormControls::FormControls(HWND window, const FormDescription& form)
     const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
     for (const ComponentDescription* component : CreationOrder(form)) {
         const std::size_t index = static_cast<std::size_t>(component - form.components.data());
-        const UINT_PTR id = FirstControlId + index;
+        const UINT_PTR id = ControlIdOf(form, component->name);
         if (component->kind == ComponentKind::Timer) {
             if (component->enabled && !SetTimer(window, id, static_cast<UINT>(component->intervalMs), nullptr))
                 throw std::runtime_error("no timer for " + std::string(component->name));

@@ -16,6 +16,10 @@ DWORD FrameStyle(const WindowDescription& frame);
 // title bar above its top or the left edge off its left.
 void PlaceFrame(HWND window, const WindowDescription& frame, UINT dpi);
 
+// The id of the control or timer of the component of that name: what it
+// sends with WM_COMMAND or WM_TIMER, and what GetDlgItem finds it by.
+UINT_PTR ControlIdOf(const FormDescription& form, std::string_view name);
+
 // A form's components as Win32 controls, children of one window. They are
 // made in the order the Tab key visits them, which is the order Windows
 // tabs in; a group box comes before the controls inside it, and a label
