@@ -5,6 +5,7 @@
 #include <string>
 
 #include "copyrun/win32/WideText.h"
+#include "ui/win32/AccessibleName.h"
 
 namespace {
 
@@ -295,6 +296,8 @@ FormControls::FormControls(HWND window, const FormDescription& form)
         if (!control)
             throw std::runtime_error("the control " + std::string(component->name) + " could not be made");
         controls_[index] = control;
+        if (!component->accessibleName.empty())
+            GiveAccessibleName(control, component->accessibleName);
     }
     Place(GetDpiForWindow(window));
 }

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include "copyrun/RunState.h"
+#include "copyrun/win32/WideText.h"
 #include "support/WindowTest.h"
 #include "ui/form/FormDescription.h"
+#include "ui/win32/AccessibleName.h"
 
 namespace {
 
@@ -168,6 +171,31 @@ TEST_F(FormTest, EachBoxFollowsTheLabelThatNamesIt)
                 label = &component;
         ASSERT_NE(label, nullptr) << box;
         EXPECT_EQ(before, controls.at(label->name)) << box;
+    }
+}
+
+// What a screen reader says for each control: the form's name for it.
+TEST_F(FormTest, ScreenReaderNamesEachControlAsTheFormDoes)
+{
+    if (!GiveAccessibleName(window->TestFilename, "Имя для теста преобразователя"))
+        GTEST_SKIP() << "this system keeps no names for screen readers";
+    const std::map<std::string_view, HWND> controls = ControlsByName(*window);
+    for (const ComponentDescription& component : MainForm().components) {
+        if (component.accessibleName.empty())
+            continue;
+        IAccessible* accessible = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(controls.at(component.name), static_cast<DWORD>(OBJID_CLIENT),
+                                             __uuidof(IAccessible), reinterpret_cast<void**>(&accessible)),
+                  S_OK);
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        const HRESULT named = accessible->get_accName(self, &name);
+        accessible->Release();
+        const std::string said = named == S_OK && name ? Utf8FromWide(name) : std::string("<no name>");
+        SysFreeString(name);
+        EXPECT_EQ(said, component.accessibleName) << component.name;
     }
 }
 

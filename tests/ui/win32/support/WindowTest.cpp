@@ -9,6 +9,9 @@ using namespace std::chrono_literals;
 
 void WindowTest::SetUp()
 {
+    // As the program's thread has it: the shell's completion and the
+    // controls' screen-reader names run on COM.
+    comReady_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     replaced_ = ApplicationMessageBox;
     ApplicationMessageBox = [this](const std::string& text, const std::string& caption, int flags) {
         boxes.push_back({BoxText(text, caption, flags), window ? LogLines(*window) : std::vector<std::string>{}});
@@ -32,6 +35,8 @@ void WindowTest::TearDown()
     window.reset();
     PumpWaiting();
     ApplicationMessageBox = replaced_;
+    if (comReady_)
+        CoUninitialize();
 }
 
 void WindowTest::PumpWaiting()

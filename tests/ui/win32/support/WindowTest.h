@@ -39,6 +39,7 @@ protected:
 
 private:
     MessageBoxOperation replaced_;
+    bool comReady_ = false;
 };
 
 // How a box shows in WindowTest::boxes.
