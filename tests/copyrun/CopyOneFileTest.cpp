@@ -1,7 +1,6 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -49,7 +48,7 @@ std::vector<NamingCase> NamingCases()
     std::vector<Taken> summerTaken{{"summer_hol.jpg"}};
     for (int i = 1; i <= 9; ++i)
         summerTaken.push_back({std::to_string(i) + "summer_ho.jpg"});
-    return {
+    std::vector<NamingCase> cases{
         {"plain", "Фото.JPG", 50, {}, "foto.jpg"},
         {"plain taken: 1 in front", "Фото.JPG", 50, {{"foto.jpg"}}, "1foto.jpg"},
         {"1 taken too: 2 in front", "Фото.JPG", 50, {{"foto.jpg"}, {"1foto.jpg"}}, "2foto.jpg"},
@@ -59,7 +58,6 @@ std::vector<NamingCase> NamingCases()
         {"last dot wins", "a.b.c", 50, {}, "a_b.c"},
         {"two extensions", "My Photo.tar.gz", 50, {}, "my_photo_tar.gz"},
         {"leading dot in the base", ".config.json", 50, {}, "_config.json"},
-        {"trailing dot stays alone", "name.", 50, {}, "name."},
         {"converted base cut", "Щука.txt", 5, {}, "shchu.txt"},
         {"exactly the maximum: not cut", "abcde.txt", 5, {}, "abcde.txt"},
         {"one over the maximum: cut", "abcdef.txt", 5, {}, "abcde.txt"},
@@ -68,12 +66,19 @@ std::vector<NamingCase> NamingCases()
         {"cut at 10", "Summer holiday.JPG", 10, {}, "summer_hol.jpg"},
         {"number kept, base cut", "Summer holiday.JPG", 10, {{"summer_hol.jpg"}}, "1summer_ho.jpg"},
         {"two digits cut more", "Summer holiday.JPG", 10, summerTaken, "10summer_h.jpg"},
-        {"backslash after the dot: no extension", "a.b\\c", 50, {}, "a_b_c"},
-        {"colon after the dot: no extension", "a.b:c", 50, {}, "a_b_c"},
-        {"colon before the dot", "a:b.c", 50, {}, "a_b.c"},
         {"directory takes the name", "Фото.JPG", 50, {{"foto.jpg", Kind::Directory}}, "1foto.jpg"},
-        {"dangling link takes the name", "Фото.JPG", 50, {{"foto.jpg", Kind::DanglingLink}}, "1foto.jpg"},
     };
+#ifndef _WIN32
+    // Names Windows cannot hold: it drops a trailing dot, "\\" parts a path
+    // and ":" names a drive or a stream there.
+    cases.push_back({"trailing dot stays alone", "name.", 50, {}, "name."});
+    cases.push_back({"backslash after the dot: no extension", "a.b\\c", 50, {}, "a_b_c"});
+    cases.push_back({"colon after the dot: no extension", "a.b:c", 50, {}, "a_b_c"});
+    cases.push_back({"colon before the dot", "a:b.c", 50, {}, "a_b.c"});
+    // The links a test can make there.
+    cases.push_back({"dangling link takes the name", "Фото.JPG", 50, {{"foto.jpg", Kind::DanglingLink}}, "1foto.jpg"});
+#endif
+    return cases;
 }
 
 TEST_F(CopyOneFileTest, NamesEachFileByTheNamingRules)
@@ -237,16 +242,20 @@ TEST_F(CopyOneFileTest, NameTakenMeanwhileIsNotReplaced)
 // name converts to.
 TEST_F(CopyOneFileTest, ReadsTheSourceByItsUnconvertedName)
 {
+#ifdef _WIN32
+    // Windows' names are UTF-16 text: characters the table lacks stand in
+    // for the stray bytes a POSIX name may hold.
+    const std::string name = "Ёлка ✓✓.TXT";
+#else
     const std::string name = "Ёлка \xff\xfe.TXT";
+#endif
     WriteFile(src / name, "tree");
     const FileResult result = DoOneFile(name, paths, 50, log);
     EXPECT_EQ(result.outcome, FileOutcome::Copied);
     EXPECT_FALSE(result.reason);
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(dst / "jolka___.txt"), "tree");
-    struct stat st {};
-    ASSERT_EQ(stat((dst / "jolka___.txt").c_str(), &st), 0);
-    EXPECT_EQ(result.created, (FileId{st.st_dev, st.st_ino}));
+    EXPECT_EQ(result.created, SystemFileSystem().IdentityOf(dst.slashed() + "jolka___.txt"));
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The system's own separator, which the run appends to a directory.
+const std::string Separator(1, static_cast<char>(fs::path::preferred_separator));
+
 // --- The maximum-length text ------------------------------------------------
 
 struct LengthCase {
@@ -290,8 +293,8 @@ TEST_F(RunStartTest, HeaderKeepsTwoTrailingSeparators)
 {
     HeldLaunches launches;
     RunPaths paths;
-    EXPECT_TRUE(StartBtnClick({"50", src.slashed() + "/", dst.slashed()}, paths, host, launches.Options()));
-    EXPECT_EQ(host->events(), Concat({BeginLine}, HeaderEvents(src.slashed() + "/", dst.slashed())));
+    EXPECT_TRUE(StartBtnClick({"50", src.slashed() + Separator, dst.slashed()}, paths, host, launches.Options()));
+    EXPECT_EQ(host->events(), Concat({BeginLine}, HeaderEvents(src.slashed() + Separator, dst.slashed())));
     launches.RunAll();
 }
 
@@ -305,7 +308,7 @@ TEST_F(RunStartTest, MissingTargetAnsweredYesIsCreatedSilently)
 
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(host->events(),
-              Concat({BeginLine, QuestionBox(target)}, HeaderEvents(src.slashed(), target + "/")));
+              Concat({BeginLine, QuestionBox(target)}, HeaderEvents(src.slashed(), target + Separator)));
     launches.RunAll();
     EXPECT_EQ(ReadFile(dst / "new" / "foto.jpg"), "photo");
 }

@@ -44,6 +44,23 @@ TempDir::~TempDir()
     fs::remove_all(path_, ec);
 }
 
+std::string TempDir::slashed() const
+{
+    // std::filesystem reads and gives a plain string in the ANSI code page on
+    // Windows; the core's paths are UTF-8 there.
+    const std::u8string utf8 = path_.u8string();
+    return std::string(utf8.begin(), utf8.end()) + static_cast<char>(fs::path::preferred_separator);
+}
+
+fs::path TempDir::operator/(const std::string& name) const
+{
+#ifdef _WIN32
+    return path_ / fs::path(std::u8string(name.begin(), name.end()));
+#else
+    return path_ / name;
+#endif
+}
+
 void WriteFile(const fs::path& file, const std::string& bytes)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

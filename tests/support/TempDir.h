@@ -15,9 +15,11 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // path() with one trailing "/", as the run keeps its directories.
-    std::string slashed() const { return path_.string() + "/"; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    // path() in UTF-8 with one trailing separator of the system's ("/" or
+    // "\"), as the run keeps its directories.
+    std::string slashed() const;
+    // The entry `name` (UTF-8, or any bytes on POSIX) in the directory.
+    std::filesystem::path operator/(const std::string& name) const;
 
 private:
     std::filesystem::path path_;
