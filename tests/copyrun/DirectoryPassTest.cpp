@@ -17,7 +17,9 @@
 #include "support/PassLines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
+#ifndef _WIN32
 #include "support/Unprivileged.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -80,6 +82,8 @@ TEST_F(DirectoryPassTest, SourceWithOnlyDotAndDotDot)
     EXPECT_TRUE(FileContents(dst.path()).empty());
 }
 
+#ifndef _WIN32
+// POSIX only: a leading dot hides, and a link to a directory; on Windows, RunOnWindowsTest.
 TEST_F(DirectoryPassTest, CopiesFilesAndSkipsHiddenEntriesAndDirectories)
 {
     WriteFile(src / "Фото.JPG", "photo");
@@ -107,6 +111,7 @@ TEST_F(DirectoryPassTest, CopiesFilesAndSkipsHiddenEntriesAndDirectories)
     EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"foto.jpg", "photo"}, {"readme", "read me"}}));
     EXPECT_EQ(ProcessedCount, 2);
 }
+#endif
 
 // Everything a pass over a source that gives no entry does.
 const std::vector<std::string> EmptySourceEvents{
@@ -326,6 +331,8 @@ TEST_F(DirectoryPassTest, StopDuringTheFirstFileEndsThePassAfterIt)
         EXPECT_TRUE(line == DirectoryLine(".") || line == DirectoryLine("..")) << line;
 }
 
+#ifndef _WIN32
+// POSIX only: modes and an unprivileged user.
 // A file that cannot be read gets the five-line block and is counted; the
 // others are copied. Permissions bind root in no way, so the pass runs as an
 // unprivileged user; that user's copies also show that the finished file is
@@ -360,7 +367,10 @@ TEST_F(DirectoryPassTest, UnreadableFileIsLoggedCountedAndSkipped)
     EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"open.txt", "open"}}));
     EXPECT_EQ(SnapshotTree(src.path()), before);
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: modes; on Windows, Win32FileSystemTest.CopyKeepsTheReadOnlyMark.
 TEST_F(DirectoryPassTest, ReadOnlyFileIsCopied)
 {
     WriteFile(src / "Только чтение.txt", "read only");
@@ -370,7 +380,10 @@ TEST_F(DirectoryPassTest, ReadOnlyFileIsCopied)
     EXPECT_EQ(fs::status(dst / "tolqko_chtenie.txt").permissions(), fs::perms(0444));
     EXPECT_EQ(ProcessedCount, 1);
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: FIFOs.
 // A FIFO is no file to copy: the pass must not wait for a writer.
 TEST_F(DirectoryPassTest, FifoInTheSourceFailsWithoutBlocking)
 {
@@ -384,7 +397,10 @@ TEST_F(DirectoryPassTest, FifoInTheSourceFailsWithoutBlocking)
     EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"after.txt", "after"}}));
     EXPECT_EQ(ProcessedCount, 2);
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: links, which a test cannot make on Windows.
 // Any entry under the first candidate counts as taken, so the file goes to
 // the first numbered name instead of failing.
 TEST_F(DirectoryPassTest, DirectoryAndDanglingLinkUnderTheFirstCandidate)
@@ -403,7 +419,10 @@ TEST_F(DirectoryPassTest, DirectoryAndDanglingLinkUnderTheFirstCandidate)
     EXPECT_TRUE(fs::is_symlink(dst / "readme"));
     EXPECT_EQ(ProcessedCount, 2);
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: two names that differ in case alone.
 TEST_F(DirectoryPassTest, LaterPassesTakeTheNextNumbers)
 {
     WriteFile(src / "Фото.JPG", "photo");
@@ -423,6 +442,7 @@ TEST_F(DirectoryPassTest, LaterPassesTakeTheNextNumbers)
     EXPECT_EQ(contents, (std::multiset<std::string>{"photo", "photo", "photo", "photo 2", "photo 2", "photo 2"}));
     EXPECT_EQ(ProcessedCount, 2) << "each pass counts afresh";
 }
+#endif
 
 // The system's file system, counting the names tested.
 class CountingFileSystem : public FaultyFileSystem {
@@ -471,6 +491,9 @@ TEST_F(DirectoryPassTest, ManyNamesOfOneConvertedNameTakeTheFreeNumbersInTurn)
     EXPECT_LE(files.namesTested, 3 * Files) << "a search from the plain name for each file would test ~45,000";
 }
 
+#ifndef _WIN32
+// POSIX only in this size, which Wine lists too slowly; on Windows,
+// RunOnWindowsTest.RunIntoItsOwnSourceCopiesEachOriginalOnce.
 // A listing under way meets files created meanwhile; a pass into its own
 // source must not copy its copies again. Every file that was there at the
 // start is copied exactly once.
@@ -494,7 +517,10 @@ TEST_F(DirectoryPassTest, SourceAsTargetCopiesEachOriginalOnce)
     EXPECT_EQ(ProcessedCount, 2 * Pairs);
     EXPECT_EQ(FileContents(src.path()), expected);
 }
+#endif
 
+#ifndef _WIN32
+// POSIX only: links, which a test cannot make on Windows.
 // The same directory reached by another spelling of its path is still the
 // same directory.
 TEST_F(DirectoryPassTest, SourceAsTargetThroughALink)
@@ -511,5 +537,6 @@ TEST_F(DirectoryPassTest, SourceAsTargetThroughALink)
     for (int i = 0; i < Files; ++i)
         EXPECT_EQ(ReadFile(src / ("1f" + std::to_string(i))), std::to_string(i));
 }
+#endif
 
 }  // namespace

@@ -1,0 +1,71 @@
+#include "support/TempDir.h"
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "support/win32/Utf8Path.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files up to this size are kept whole in a snapshot; larger ones by a
+// digest, so that a snapshot of a tree with big files stays small.
+constexpr std::uintmax_t WholeContentLimit = 1 << 20;
+
+std::string ContentOrDigest(const fs::path& file, std::uintmax_t size)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "cannot read " << Utf8(file);
+        return {};
+    }
+    const bool whole = size <= WholeContentLimit;
+    std::string content;
+    std::uint64_t digest = 0;
+    std::uintmax_t total = 0;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        const std::string_view piece(chunk, static_cast<std::size_t>(in.gcount()));
+        if (whole)
+            content.append(piece);
+        else
+            digest = digest * 0x100000001b3u ^ std::hash<std::string_view>{}(piece);
+        total += piece.size();
+    }
+    if (whole)
+        return content;
+    return "<" + std::to_string(total) + " bytes, digest " + std::to_string(digest) + ">";
+}
+
+}  // namespace
+
+// Windows has no POSIX modes: the permissions std::filesystem reads from the
+// read-only mark stand for them.
+std::map<std::string, EntrySnapshot> SnapshotTree(const fs::path& root)
+{
+    std::map<std::string, EntrySnapshot> tree;
+    const std::size_t rootLength = Utf8(root / "").size();
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+        EntrySnapshot s;
+        const fs::file_status status = e.symlink_status();
+        s.mode = static_cast<mode_t>(status.permissions());
+        if (fs::is_symlink(status)) {
+            s.kind = "link";
+            s.content = Utf8(fs::read_symlink(e.path()));
+        } else if (fs::is_directory(status)) {
+            s.kind = "dir";
+        } else if (fs::is_regular_file(status)) {
+            s.kind = "file";
+            s.content = ContentOrDigest(e.path(), e.file_size());
+        } else {
+            s.kind = "other";
+        }
+        tree[Utf8(e.path()).substr(rootLength)] = s;
+    }
+    return tree;
+}
