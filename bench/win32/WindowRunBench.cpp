@@ -14,6 +14,7 @@
 #include "copyrun/RunState.h"
 #include "copyrun/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/win32/MessageLoop.h"
 #include "ui/win32/Unit1.h"
 
 namespace {
@@ -39,13 +40,8 @@ std::string LastLine(const TForm1& window)
 // Runs the thread's messages, as the program's loop does, until `done`.
 void PumpUntil(TForm1& window, const std::function<bool()>& done)
 {
-    MSG message;
     while (!done()) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            if (message.message != WM_QUIT && !window.TakeKeyboardMessage(message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
+        DeliverWaitingMessages(&window);
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
 }

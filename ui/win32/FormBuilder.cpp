@@ -6,6 +6,7 @@
 
 #include "copyrun/win32/WideText.h"
 #include "ui/win32/AccessibleName.h"
+#include "ui/win32/ControlText.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ constexpr UINT_PTR FirstControlId = 1000;
 int Scaled(int length, UINT dpi)
 {
     return MulDiv(length, static_cast<int>(dpi), 96);
-}
-
-std::wstring Wide(std::string_view text)
-{
-    return WideFromUtf8(text);
 }
 
 // The form's faces are those of another desktop. The proportional one takes
@@ -38,7 +34,7 @@ HFONT MakeFont(const FontDescription& description, UINT dpi, LONG averageWidth)
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = CLEARTYPE_QUALITY;
     font.lfPitchAndFamily = fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
-    std::wstring face = Wide(description.face);
+    std::wstring face = WideFromUtf8(description.face);
     if (!fixed) {
         NONCLIENTMETRICSW metrics{};
         metrics.cbSize = sizeof metrics;
@@ -116,7 +112,7 @@ int WidestCaptionShare(const FormDescription& form, UINT dpi, HFONT font)
     int widest = 0;
     for (const ComponentDescription& label : form.components)
         if (label.kind == ComponentKind::Label && !label.ownFont)
-            widest = std::max(widest, measuring.TextWidth(Wide(label.text)) * 1000 /
+            widest = std::max(widest, measuring.TextWidth(WideFromUtf8(label.text)) * 1000 /
                                           std::max(1, Scaled(RoomOf(form, label), dpi)));
     return widest;
 }
@@ -182,6 +178,16 @@ ControlClass ClassOf(const ComponentDescription& component)
     throw std::logic_error("not a control: " + std::string(component.name));
 }
 
+// The index of the component of that name in the form; throws where there
+// is none.
+std::size_t IndexIn(const FormDescription& form, std::string_view name)
+{
+    const ComponentDescription* const component = FindComponent(form, name);
+    if (!component)
+        throw std::logic_error("the form has no component " + std::string(name));
+    return static_cast<std::size_t>(component - form.components.data());
+}
+
 // Every component in the order its control is made (see FormControls).
 std::vector<const ComponentDescription*> CreationOrder(const FormDescription& form)
 {
@@ -205,16 +211,9 @@ std::vector<const ComponentDescription*> CreationOrder(const FormDescription& fo
     return order;
 }
 
-std::wstring TextOf(HWND control)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 SIZE CaptionSize(HWND label)
 {
-    const std::wstring caption = TextOf(label);
+    const std::wstring caption = WideTextOf(label);
     SIZE size{};
     if (const HDC dc = GetDC(label)) {
         const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
@@ -264,10 +263,7 @@ void PlaceFrame(HWND window, const WindowDescription& frame, UINT dpi)
 
 UINT_PTR ControlIdOf(const FormDescription& form, std::string_view name)
 {
-    const ComponentDescription* const component = FindComponent(form, name);
-    if (!component)
-        throw std::logic_error("the form has no component " + std::string(name));
-    return FirstControlId + static_cast<UINT_PTR>(component - form.components.data());
+    return FirstControlId + IndexIn(form, name);
 }
 
 FormControls::FormControls(HWND window, const FormDescription& form)
@@ -278,7 +274,7 @@ FormControls::FormControls(HWND window, const FormDescription& form)
     const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
     for (const ComponentDescription* component : CreationOrder(form)) {
         const std::size_t index = static_cast<std::size_t>(component - form.components.data());
-        const UINT_PTR id = ControlIdOf(form, component->name);
+        const UINT_PTR id = FirstControlId + index;
         if (component->kind == ComponentKind::Timer) {
             if (component->enabled && !SetTimer(window, id, static_cast<UINT>(component->intervalMs), nullptr))
                 throw std::runtime_error("no timer for " + std::string(component->name));
@@ -291,8 +287,8 @@ FormControls::FormControls(HWND window, const FormDescription& form)
         if (!component->enabled)
             style |= WS_DISABLED;
         const HWND control =
-            CreateWindowExW(controlClass.extendedStyle, controlClass.name, Wide(component->text).c_str(), style, 0, 0,
-                            0, 0, window, reinterpret_cast<HMENU>(id), instance, nullptr);
+            CreateWindowExW(controlClass.extendedStyle, controlClass.name, WideFromUtf8(component->text).c_str(), style,
+                            0, 0, 0, 0, window, reinterpret_cast<HMENU>(id), instance, nullptr);
         if (!control)
             throw std::runtime_error("the control " + std::string(component->name) + " could not be made");
         controls_[index] = control;
@@ -308,17 +304,9 @@ FormControls::~FormControls()
         DeleteObject(font.handle);
 }
 
-std::size_t FormControls::IndexOf(std::string_view name) const
-{
-    const ComponentDescription* const component = FindComponent(form_, name);
-    if (!component)
-        throw std::logic_error("the form has no component " + std::string(name));
-    return static_cast<std::size_t>(component - form_.components.data());
-}
-
 HWND FormControls::Control(std::string_view name) const
 {
-    const HWND control = controls_[IndexOf(name)];
+    const HWND control = controls_[IndexIn(form_, name)];
     if (!control)
         throw std::logic_error("the component " + std::string(name) + " has no control");
     return control;
@@ -348,7 +336,7 @@ FormRect FormControls::PlaceInWindow(const ComponentDescription& component) cons
 {
     FormRect place = component.bounds;
     if (!component.parent.empty()) {
-        const FormRect parent = PlaceInWindow(form_.components[IndexOf(component.parent)]);
+        const FormRect parent = PlaceInWindow(form_.components[IndexIn(form_, component.parent)]);
         place.left += parent.left;
         place.top += parent.top;
     }
@@ -383,7 +371,7 @@ void FormControls::Place(UINT dpi)
 
 void FormControls::FitLabel(std::string_view name)
 {
-    const std::size_t index = IndexOf(name);
+    const std::size_t index = IndexIn(form_, name);
     const ComponentDescription& component = form_.components[index];
     const HWND label = controls_[index];
     const FormRect place = PlaceInWindow(component);

@@ -52,7 +52,6 @@ private:
         HFONT handle;
     };
 
-    std::size_t IndexOf(std::string_view name) const;
     HFONT FontFor(const ComponentDescription& component);
     // The component's place in the window's client area at 96 pixels per
     // inch: a control inside a group box is the window's child too.

@@ -11,6 +11,7 @@
 #include "ui/FormHandlers.h"
 #include "ui/HandlerMember.h"
 #include "ui/form/FormDescription.h"
+#include "ui/win32/ControlText.h"
 #include "ui/win32/DirectoryBox.h"
 #include "ui/win32/FormBuilder.h"
 #include "ui/win32/WindowRunHost.h"
@@ -43,13 +44,6 @@ void RegisterWindowClass(WNDPROC procedure)
     windowClass.lpszClassName = WindowClassName;
     if (!RegisterClassExW(&windowClass))
         throw std::runtime_error("the window's class could not be registered");
-}
-
-std::string TextOf(HWND control)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return Utf8FromWide(text);
 }
 
 bool IsButton(HWND control)

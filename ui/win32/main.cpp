@@ -8,6 +8,7 @@
 #include "copyrun/PassThread.h"
 #include "copyrun/RunHost.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/win32/MessageLoop.h"
 #include "ui/win32/StartArguments.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/WindowsApi.h"
@@ -40,12 +41,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         FillDirectoryBoxes(*window, *folders);
         ShowWindow(window->Handle, showCommand);
         MSG message;
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (window->TakeKeyboardMessage(message))
-                continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        while (GetMessageW(&message, nullptr, 0, 0) > 0)
+            DeliverMessage(window.get(), message);
     } catch (const std::exception& error) {
         ApplicationMessageBox(error.what(), "Kalvorin", Mb::Ok | Mb::IconError);
     }

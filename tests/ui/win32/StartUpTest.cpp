@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/win32/WideText.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/win32/Utf8Path.h"
 #include "ui/form/FormDescription.h"
+#include "ui/win32/ControlText.h"
 #include "ui/win32/FormBuilder.h"
 
 namespace fs = std::filesystem;
@@ -54,14 +54,8 @@ HWND WaitForWindow(DWORD process, const wchar_t* className)
     return nullptr;
 }
 
-std::string TextOf(HWND window)
-{
-    wchar_t text[1024];
-    const LRESULT length = SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
-    return Utf8FromWide({text, static_cast<std::size_t>(length)});
-}
-
-std::string BoxText(HWND window, const char* name)
+// The text of the window's box of that name.
+std::string FormBoxText(HWND window, const char* name)
 {
     return TextOf(GetDlgItem(window, static_cast<int>(ControlIdOf(MainForm(), name))));
 }
@@ -84,8 +78,8 @@ TEST(StartUp, FoldersOfTheCommandLineFillTheBoxesAndClosingEndsWithZero)
         if (!window)
             return;
         caption = TextOf(window);
-        sourceBox = BoxText(window, "SrcDir");
-        targetBox = BoxText(window, "DstDir");
+        sourceBox = FormBoxText(window, "SrcDir");
+        targetBox = FormBoxText(window, "DstDir");
         PostMessageW(window, WM_CLOSE, 0, 0);
     };
     const ProcessResult result =

@@ -4,6 +4,7 @@
 
 #include "copyrun/PassThread.h"
 #include "copyrun/win32/WideText.h"
+#include "ui/win32/MessageLoop.h"
 
 using namespace std::chrono_literals;
 
@@ -41,17 +42,7 @@ void WindowTest::TearDown()
 
 void WindowTest::PumpWaiting()
 {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        // The window's end posts the end of the program's loop; a test has
-        // no such loop.
-        if (message.message == WM_QUIT)
-            continue;
-        if (window && window->TakeKeyboardMessage(message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    DeliverWaitingMessages(window.get());
 }
 
 bool WindowTest::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
@@ -72,13 +63,6 @@ std::string BoxText(const std::string& text, const std::string& caption, int fla
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(flags));
     return text + " | " + caption + " | " + hex;
-}
-
-std::string TextOf(HWND control)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return Utf8FromWide(text);
 }
 
 void TypeText(HWND box, const std::string& utf8)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/ApplicationMessageBox.h"
+#include "ui/win32/ControlText.h"
 #include "ui/win32/Unit1.h"
 
 // The base of a window test on Windows: before each test a fresh window,
@@ -45,8 +46,6 @@ private:
 // How a box shows in WindowTest::boxes.
 std::string BoxText(const std::string& text, const std::string& caption, int flags);
 
-// A control's text, in UTF-8.
-std::string TextOf(HWND control);
 // Gives an edit box its text, as typing it would.
 void TypeText(HWND box, const std::string& utf8);
 // Presses a button as a click does.
