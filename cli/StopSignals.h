@@ -6,6 +6,11 @@
 // behind.
 void StopPassOnSignals();
 
+// The stop rule, for a platform's handler of its stop signals: the first
+// signal stops the pass, any later one abandons the copy in hand. Safe in a
+// signal handler.
+void TakeStopSignal(int signal);
+
 // The first stop signal received, 0 while none.
 int StopSignal();
 

@@ -1,25 +1,13 @@
 #include "cli/StopSignals.h"
 
-#include <atomic>
 #include <csignal>
-
-#include "copyrun/PassControl.h"
-#include "copyrun/RunState.h"
+#include <initializer_list>
 
 namespace {
 
-std::atomic<int> firstSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "read and written in a signal handler");
-
 extern "C" void Stop(int signal)
 {
-    int none = 0;
-    if (firstSignal.compare_exchange_strong(none, signal)) {
-        RequestStop();
-        WorkRunning.store(false);
-    } else {
-        AbandonCopies();
-    }
+    TakeStopSignal(signal);
 }
 
 }  // namespace
@@ -40,11 +28,6 @@ void StopPassOnSignals()
     }
     // A signal that arrived while they were blocked is delivered now.
     sigprocmask(SIG_UNBLOCK, &stopSignals, nullptr);
-}
-
-int StopSignal()
-{
-    return firstSignal;
 }
 
 const char* StopSignalName(int signal)

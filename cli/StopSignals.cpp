@@ -1,0 +1,29 @@
+#include "cli/StopSignals.h"
+
+#include <atomic>
+
+#include "copyrun/PassControl.h"
+#include "copyrun/RunState.h"
+
+namespace {
+
+std::atomic<int> firstSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read and written in a signal handler");
+
+}  // namespace
+
+void TakeStopSignal(int signal)
+{
+    int none = 0;
+    if (firstSignal.compare_exchange_strong(none, signal)) {
+        RequestStop();
+        WorkRunning.store(false);
+    } else {
+        AbandonCopies();
+    }
+}
+
+int StopSignal()
+{
+    return firstSignal;
+}
