@@ -3,20 +3,17 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
-#include <functional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "support/ContentSummary.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// Files up to this size are kept whole in a snapshot; larger ones by a
-// digest, so that a snapshot of a tree with big files stays small.
-constexpr std::uintmax_t WholeContentLimit = 1 << 20;
 
 // Read straight from the file: a snapshot of a large tree reads every file
 // in it, so each read costs no more than it must.
@@ -27,10 +24,7 @@ std::string ContentOrDigest(const fs::path& file, off_t size)
         ADD_FAILURE() << "cannot read " << file;
         return {};
     }
-    const bool whole = static_cast<std::uintmax_t>(size) <= WholeContentLimit;
-    std::string content;
-    std::uint64_t digest = 0;
-    std::uintmax_t total = 0;
+    ContentSummary summary(static_cast<std::uintmax_t>(size));
     char chunk[1 << 16];
     for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) != 0;) {
         if (n < 0) {
@@ -39,17 +33,10 @@ std::string ContentOrDigest(const fs::path& file, off_t size)
             ADD_FAILURE() << "cannot read " << file;
             break;
         }
-        const std::string_view piece(chunk, static_cast<std::size_t>(n));
-        if (whole)
-            content.append(piece);
-        else
-            digest = digest * 0x100000001b3u ^ std::hash<std::string_view>{}(piece);
-        total += piece.size();
+        summary.Add(std::string_view(chunk, static_cast<std::size_t>(n)));
     }
     close(fd);
-    if (whole)
-        return content;
-    return "<" + std::to_string(total) + " bytes, digest " + std::to_string(digest) + ">";
+    return summary.Result();
 }
 
 }  // namespace

@@ -2,20 +2,16 @@
 
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "support/ContentSummary.h"
 #include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Files up to this size are kept whole in a snapshot; larger ones by a
-// digest, so that a snapshot of a tree with big files stays small.
-constexpr std::uintmax_t WholeContentLimit = 1 << 20;
 
 std::string ContentOrDigest(const fs::path& file, std::uintmax_t size)
 {
@@ -24,22 +20,11 @@ std::string ContentOrDigest(const fs::path& file, std::uintmax_t size)
         ADD_FAILURE() << "cannot read " << Utf8(file);
         return {};
     }
-    const bool whole = size <= WholeContentLimit;
-    std::string content;
-    std::uint64_t digest = 0;
-    std::uintmax_t total = 0;
+    ContentSummary summary(size);
     char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        const std::string_view piece(chunk, static_cast<std::size_t>(in.gcount()));
-        if (whole)
-            content.append(piece);
-        else
-            digest = digest * 0x100000001b3u ^ std::hash<std::string_view>{}(piece);
-        total += piece.size();
-    }
-    if (whole)
-        return content;
-    return "<" + std::to_string(total) + " bytes, digest " + std::to_string(digest) + ">";
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        summary.Add(std::string_view(chunk, static_cast<std::size_t>(in.gcount())));
+    return summary.Result();
 }
 
 }  // namespace
