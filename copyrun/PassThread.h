@@ -18,5 +18,5 @@ bool WaitForPassThread(std::chrono::milliseconds limit);
 // As the program exits: asks a running pass to stop, abandons the copy in
 // hand (no file appears under its name), and waits at most `limit` for the
 // pass and its thread to end. True when none is left; false when the limit
-// ran out, and the process must then end without joining it (std::quick_exit).
+// ran out, and the process must then end without joining it (std::_Exit).
 bool EndPassForExit(std::chrono::milliseconds limit);

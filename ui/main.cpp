@@ -1,25 +1,12 @@
-#include <chrono>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
 
 #include "copyrun/FileSizeLimit.h"
-#include "copyrun/PassThread.h"
 #include "ui/KalvorinApplication.h"
+#include "ui/ProgramEnd.h"
 #include "ui/StartArguments.h"
 #include "ui/Unit1.h"
-
-namespace {
-
-// How long a pass still running at exit may take to end (it abandons the
-// copy in hand) before the process ends without it.
-constexpr std::chrono::seconds PassEndLimit{3};
-
-// A command line that cannot be used, as kalvorin-cli tells it.
-constexpr int UsageStatus = 64;
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -38,11 +25,6 @@ int main(int argc, char* argv[])
         ShowException(error);
     }
 
-    // Closing asks nothing: a pass still running must no longer reach the
-    // window, and ends with the process.
-    if (window)
-        window->DetachRunHost();
-    if (!EndPassForExit(PassEndLimit))
-        std::quick_exit(0);
+    EndRunningPassForExit(window.get());
     return 0;
 }

@@ -1,28 +1,15 @@
-#include <chrono>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
 
 #include "copyrun/FileSizeLimit.h"
-#include "copyrun/PassThread.h"
 #include "copyrun/RunHost.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/ProgramEnd.h"
 #include "ui/win32/MessageLoop.h"
 #include "ui/win32/StartArguments.h"
 #include "ui/win32/Unit1.h"
 #include "ui/win32/WindowsApi.h"
-
-namespace {
-
-// How long a pass still running at exit may take to end (it abandons the
-// copy in hand) before the process ends without it.
-constexpr std::chrono::seconds PassEndLimit{3};
-
-// A command line that cannot be used, as kalvorin-cli tells it.
-constexpr int UsageStatus = 64;
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
@@ -47,12 +34,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         ApplicationMessageBox(error.what(), "Kalvorin", Mb::Ok | Mb::IconError);
     }
 
-    // Closing asks nothing: a pass still running must no longer reach the
-    // window, and ends with the process.
-    if (window)
-        window->DetachRunHost();
-    if (!EndPassForExit(PassEndLimit))
-        std::_Exit(0);
+    EndRunningPassForExit(window.get());
     if (SUCCEEDED(com))
         CoUninitialize();
     return 0;
