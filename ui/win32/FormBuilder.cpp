@@ -346,12 +346,15 @@ FormRect FormControls::PlaceInWindow(const ComponentDescription& component) cons
 void FormControls::PlaceControl(std::size_t index)
 {
     const ComponentDescription& component = form_.components[index];
-    const FormRect place = PlaceInWindow(component);
     SendMessageW(controls_[index], WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(component)), FALSE);
+    // A label's size is its caption's in the font just set.
+    if (component.kind == ComponentKind::Label) {
+        FitLabel(component.name);
+        return;
+    }
+    const FormRect place = PlaceInWindow(component);
     SetWindowPos(controls_[index], nullptr, Scaled(place.left, dpi_), Scaled(place.top, dpi_),
                  Scaled(place.width, dpi_), Scaled(place.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (component.kind == ComponentKind::Label)
-        FitLabel(component.name);
 }
 
 void FormControls::Place(UINT dpi)
