@@ -18,6 +18,7 @@
 #include "support/ChildProcess.h"
 #include "support/PassLines.h"
 #include "support/ProcessWatch.h"
+#include "support/SteppedProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -119,10 +120,12 @@ TEST(CliProgress, LogLinesNeverShareTheProgressLine)
     // copy, the run draws its progress as soon as it goes on, while lines
     // of the pass are still to come.
     options.whileRunning = [&](pid_t pid) {
-        if (!FreezeMidway(pid, big, BigSize))
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        kill(pid, SIGCONT);
+        {
+            SteppedProcess child(pid);
+            if (!child.RunUntilMidway(big, BigSize))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        }
         shownUnderWay = WaitFor(pid, [&] { return terminal.Take().find("\rОбработано") != std::string::npos; });
     };
     const ProcessResult r = RunProgram(KALVORIN_CLI, {"copy", src.path(), dst.path()}, options);

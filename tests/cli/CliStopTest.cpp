@@ -1,7 +1,7 @@
 // kalvorin-cli copy stopped from outside. SIGINT or SIGTERM stops the run
 // after the file in hand, a second one abandons that file, and one that
-// comes before the pass begins still stops it. The child is frozen with
-// SIGSTOP while it is signalled, so that each signal lands exactly where
+// comes before the pass begins still stops it. The child is held between two
+// system calls while it is signalled, so that each signal lands exactly where
 // the test means it to.
 
 #include <atomic>
@@ -19,7 +19,7 @@
 #include "support/ChildProcess.h"
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
-#include "support/ProcessWatch.h"
+#include "support/SteppedProcess.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -40,15 +40,6 @@ std::vector<std::string> ListingOrder(const fs::path& dir)
     if (d)
         closedir(d);
     return names;
-}
-
-// Sends `signal` to the frozen process, lets it go on, and waits until it
-// has taken the signal.
-void SignalAndResume(pid_t pid, int signal)
-{
-    kill(pid, signal);
-    kill(pid, SIGCONT);
-    WaitFor(pid, [pid, signal] { return !SignalPending(pid, signal); });
 }
 
 class CliStop : public testing::Test {
@@ -100,9 +91,10 @@ TEST_P(CliStopBySignal, AfterTheFileInHand)
     std::atomic<bool> caught{false};
     ProcessOptions options;
     options.whileRunning = [&](pid_t pid) {
-        caught = FreezeMidway(pid, big, BigSize);
+        SteppedProcess child(pid);
+        caught = child.RunUntilMidway(big, BigSize);
         if (caught)
-            SignalAndResume(pid, c.signal);
+            child.Deliver(c.signal);
     };
     const ProcessResult r = Run(options);
 
@@ -129,11 +121,12 @@ TEST_F(CliStop, SecondInterruptAbandonsTheCopyInHand)
     std::atomic<bool> caught{false};
     ProcessOptions options;
     options.whileRunning = [&](pid_t pid) {
-        if (!FreezeMidway(pid, big, BigSize))
+        SteppedProcess child(pid);
+        if (!child.RunUntilMidway(big, BigSize))
             return;
-        SignalAndResume(pid, SIGINT);
-        caught = FreezeMidway(pid, big, BigSize);
-        SignalAndResume(pid, SIGINT);
+        child.Deliver(SIGINT);
+        caught = child.RunUntilMidway(big, BigSize);
+        child.Deliver(SIGINT);
     };
     const ProcessResult r = Run(options);
 

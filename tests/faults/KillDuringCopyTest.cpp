@@ -17,7 +17,7 @@
 #include "support/BigFile.h"
 #include "support/ExfatMount.h"
 #include "support/LimitedCopyCalls.h"
-#include "support/ProcessWatch.h"
+#include "support/SteppedProcess.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -30,7 +30,8 @@ constexpr std::size_t BigSize = std::size_t{256} << 20;
 // all of it. False when the process ended before that could be seen.
 bool KillMidway(pid_t pid, const fs::path& file, std::uintmax_t size)
 {
-    return WaitUntilMidway(pid, file, size) && kill(pid, SIGKILL) == 0;
+    SteppedProcess child(pid);
+    return child.RunUntilMidway(file, size) && kill(pid, SIGKILL) == 0;
 }
 
 TEST(KillDuringCopy, NoNameHoldsAPartialFile)

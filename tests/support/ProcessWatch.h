@@ -1,7 +1,7 @@
 #pragma once
 
 // Watching a child process from outside through /proc: whether it has
-// ended or stopped, which signals wait for it, how far it has read a file.
+// ended, which signals wait for it, how far it has read a file.
 
 #include <chrono>
 #include <csignal>
@@ -64,19 +64,6 @@ inline std::uintmax_t ReadPosition(pid_t pid, const std::filesystem::path& file)
     return 0;
 }
 
-// Waits until the process has read part of `file`, but not all of it.
-// False when it ended before that could be seen.
-inline bool WaitUntilMidway(pid_t pid, const std::filesystem::path& file, std::uintmax_t size)
-{
-    while (!Ended(pid)) {
-        const std::uintmax_t position = ReadPosition(pid, file);
-        if (position > 0 && position < size)
-            return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return false;
-}
-
 // Waits until `done` holds, or the process has ended; gives `done`'s last answer.
 template <class Done>
 bool WaitFor(pid_t pid, Done done)
@@ -87,12 +74,4 @@ bool WaitFor(pid_t pid, Done done)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
-}
-
-// Freezes the process with SIGSTOP once it is midway through reading
-// `file` of `size` bytes. False when it was not caught there.
-inline bool FreezeMidway(pid_t pid, const std::filesystem::path& file, std::uintmax_t size)
-{
-    return WaitUntilMidway(pid, file, size) && kill(pid, SIGSTOP) == 0 &&
-           WaitFor(pid, [pid] { return ProcessState(pid) == 'T'; }) && ReadPosition(pid, file) < size;
 }
