@@ -194,11 +194,14 @@ void TForm1::AppendLogLines(std::span<const std::string> lines)
 
     QTextCursor end(text);
     end.movePosition(QTextCursor::End);
+    // One edit: the log lays the lines out once, not once each.
+    end.beginEditBlock();
     for (const std::string& line : lines) {
         if (!text->isEmpty())
             end.insertBlock();
         end.insertText(QString::fromStdString(line));
     }
+    end.endEditBlock();
 
     // A caret at the very end was carried along with the new text.
     if (Log->textCursor().anchor() != userAnchor || Log->textCursor().position() != userPosition) {
