@@ -128,7 +128,7 @@ private:
 
     // A batch ends once this long has gone, between two slices of lines; a
     // slice is short enough that a log takes it in a few milliseconds.
-    static constexpr std::chrono::milliseconds BatchTime{20};
+    static constexpr std::chrono::milliseconds BatchTime{10};
     static constexpr std::size_t LinesPerSlice = 64;
 
     void Queue(Change change)
