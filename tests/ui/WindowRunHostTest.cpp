@@ -213,9 +213,8 @@ private slots:
     {
         HeldWakeUps wakeUps;
         std::atomic<int> answer{-1};
-        std::future<void> worker = std::async(std::launch::async, [&] {
-            answer = host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
-        });
+        std::future<void> worker = std::async(
+            std::launch::async, [&] { answer = host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError); });
         // Should a check fail, the worker must not wait for ever.
         const auto detachAtLast = qScopeGuard([this] { host->Detach(); });
         // The box has reached the window's event queue: the worker now waits
