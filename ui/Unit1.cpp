@@ -104,6 +104,15 @@ void TForm1::Button1Click()
 
 void TForm1::StartBtnClick()
 {
+    // "~" is the user's home, as in a shell; the boxes show the paths the
+    // run takes.
+    for (QLineEdit* const box : {SrcDir, DstDir}) {
+        const QString path = ExpandHome(box->text());
+        if (path != box->text()) {
+            box->selectAll();
+            box->insert(path);
+        }
+    }
     StartRun(*this, {MaxFNameEdit->text().toStdString(), SrcDir->text().toStdString(), DstDir->text().toStdString()},
              runHost_);
 }
