@@ -24,6 +24,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormHandlers.h"
 #include "ui/HandlerMember.h"
+#include "ui/PathDrop.h"
 #include "ui/WindowRunHost.h"
 
 TForm1* Form1 = nullptr;
@@ -85,6 +86,8 @@ TForm1::TForm1()
 
     MakeDirectoryBox(SrcDir);
     MakeDirectoryBox(DstDir);
+    // A file dropped on the converter's box gives the name to try.
+    TakePathDrops(TestFilename, NameOf);
 
     // The log is a record of what happened: Ctrl+Z must not take lines of a
     // run away, and a long run must not pile up undo steps.

@@ -16,30 +16,11 @@
 #include <QTest>
 #include <QUrl>
 
+#include "support/DragAndDrop.h"
 #include "support/Typing.h"
 #include "support/WindowTestCase.h"
 #include "ui/DirectoryBox.h"
 #include "ui/Unit1.h"
-
-namespace {
-
-// Drags `data` over `box` and drops it there, as a file manager does; true
-// when the box took the drop.
-bool DragAndDrop(QLineEdit* box, const QMimeData& data)
-{
-    const QPoint middle = box->rect().center();
-    QDragEnterEvent enter(middle, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(box, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDragMoveEvent move(middle, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(box, &move);
-    QDropEvent drop(middle, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(box, &drop);
-    return drop.isAccepted();
-}
-
-}  // namespace
 
 class DirectoryBoxTest : public WindowTestCase {
     Q_OBJECT
