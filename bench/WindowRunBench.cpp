@@ -1,5 +1,7 @@
 // A whole run from the window: the time from the start button to the closing
-// line, and how late the progress display's ticks came meanwhile.
+// line, and how late the progress display's ticks and a probe timer of the
+// window's thread came meanwhile (whether the window answered), also when a
+// run writes far more log lines than the window shows at once.
 //   window_run_bench SOURCE TARGET
 
 #include <algorithm>
@@ -9,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "copyrun/RunState.h"
@@ -99,6 +103,7 @@ int main(int argc, char** argv)
 
     std::printf("run seconds: %.3f\n", static_cast<double>(runMs) / 1000.0);
     std::printf("files counted: %d\n", static_cast<int>(ProcessedCount.load()));
+    std::printf("log lines: %d\n", form.Log->document()->blockCount());
     std::printf("progress ticks during the run: %d\n", ticksInRun);
     std::printf("worst progress tick delay ms: %lld\n", static_cast<long long>(worstLateMs));
     std::printf("worst window timer delay ms (20 ms probe): %lld\n", static_cast<long long>(worstProbeLateMs));

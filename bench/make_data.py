@@ -8,6 +8,7 @@
   clash/      3,000 files of 4 KiB whose names all convert to "__.jpg"
   distinct/   3,000 files of 4 KiB whose names all convert to names of their own
   sparse/     one sparse file: 1 GiB long, 4 KiB of data in the middle
+  hidden/     100,000 empty hidden files: a run writes a log line for each
 
   make_data.py [ROOT [SET...]]   builds only the sets named (default: all)
 """
@@ -37,7 +38,7 @@ def name(rnd):
     return text
 
 
-SETS = ["names", "files", "big", "clash", "distinct", "sparse"]
+SETS = ["names", "files", "big", "clash", "distinct", "sparse", "hidden"]
 
 
 def write_files(directory, names, block):
@@ -100,6 +101,10 @@ def main(root, sets):
             f.truncate(1 << 30)
             f.seek(1 << 29)
             f.write(small)
+
+    hidden = os.path.join(root, "hidden")
+    if "hidden" in sets and not os.path.isdir(hidden):
+        write_files(hidden, (".Снимок %06d.jpg" % i for i in range(100_000)), b"")
 
 
 if __name__ == "__main__":

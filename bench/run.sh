@@ -2,12 +2,12 @@
 # Measures kalvorin-cli and the window against the usual tools, side by side,
 # on data sets built here (reproducible). Prints each median and the ratios.
 #   sh bench/run.sh [DATA_DIR [SECTION...]]   (default bench/data; needs ~1.5 GiB)
-# Sections: convert copy big clash sparse window (default: all of them).
+# Sections: convert copy big clash sparse window log (default: all of them).
 set -eu
 cd "$(dirname "$0")/.."
 data=${1:-bench/data}
 [ $# -gt 0 ] && shift
-sections=${*:-convert copy big clash sparse window}
+sections=${*:-convert copy big clash sparse window log}
 wanted() { case " $sections " in *" $1 "*) return 0 ;; esac; return 1; }
 
 need=""
@@ -22,7 +22,7 @@ sh tools/install-deps.sh
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVORIN_BUILD_TESTS=OFF \
     -DKALVORIN_BUILD_BENCHMARKS=ON >/dev/null
-if wanted window; then
+if wanted window || wanted log; then
     cmake --build build-bench >/dev/null
 else
     cmake --build build-bench --target kalvorin-cli >/dev/null
@@ -35,6 +35,7 @@ wanted convert && sets="$sets names"
 wanted big && sets="$sets big"
 wanted clash && sets="$sets clash distinct"
 wanted sparse && sets="$sets sparse"
+wanted log && sets="$sets hidden"
 echo "Building data sets in $data ..."
 python3 bench/make_data.py "$data" $sets
 out=$(mktemp -d "${TMPDIR:-/tmp}/kalvorin-bench-XXXXXX")
@@ -156,4 +157,18 @@ if wanted window && [ -x build-bench/bench/window_run_bench ]; then
     echo "progress tick, worst delay          $(worst "worst progress tick delay ms") ms   (goal < 250)"
     echo "window timer (20 ms probe), worst   $(worst "worst window timer delay ms (20 ms probe)") ms"
     echo "window / kalvorin-cli = $(ratio "$t_win" "$t_copy"); goal <= 1.5"
+fi
+
+if wanted log && [ -x build-bench/bench/window_run_bench ]; then
+    echo
+    echo "== Window run of 100,000 hidden files: a log line each (offscreen) =="
+    for run in 1 2 3; do
+        sh -c "$(fresh "$data/hidden")"
+        QT_QPA_PLATFORM=offscreen build-bench/bench/window_run_bench "$data/hidden" "$target" \
+            > "$out/log-$run.txt" 2>/dev/null
+    done
+    worst() { cat "$out"/log-*.txt | sed -n "s/^$1: //p" | sort -n | tail -n 1; }
+    echo "run, to its last line shown         $(cat "$out"/log-*.txt | sed -n 's/^run seconds: //p' | sort -n | sed -n 2p) s   (median of 3)"
+    echo "log lines                           $(sed -n "s/^log lines: //p" "$out/log-1.txt")"
+    echo "window timer (20 ms probe), worst   $(worst "worst window timer delay ms (20 ms probe)") ms   (goal < 100)"
 fi

@@ -13,7 +13,6 @@ set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Kalvorin)
 set(CPACK_NSIS_PACKAGE_NAME Kalvorin)
 set(CPACK_NSIS_DISPLAY_NAME Kalvorin)
 set(CPACK_NSIS_UNINSTALL_NAME uninstall)
-set(CPACK_NSIS_URL_INFO_ABOUT https://github.com/kalvorin/kalvorin)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # makensis makes a 32-bit installer unless told otherwise; the programs are
 # 64-bit, and a 64-bit installer writes the registry's 64-bit view, where the

@@ -15,7 +15,7 @@ packages="cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev qt6-translati
 libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core exfat-fuse exfatprogs clang-format"
 for set in "$@"; do
     case $set in
-        package) packages="$packages dpkg-dev file lintian desktop-file-utils appstream" ;;
+        package) packages="$packages dpkg-dev file lintian desktop-file-utils appstream xdg-utils" ;;
         icons) packages="$packages librsvg2-bin icoutils" ;;
         windows) packages="cmake ninja-build g++-mingw-w64-x86-64-posix googletest libcli11-dev wine wine64 nsis unzip" ;;
         *) echo "install-deps.sh: unknown set $set" >&2; exit 64 ;;

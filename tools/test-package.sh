@@ -2,8 +2,9 @@
 # Builds the Debian package from build/ and checks it as a distribution
 # would: the desktop entry, the AppStream metadata and the package under
 # their standard validators; then installs it with its dependencies, tries
-# the installed programs (a version, a small copy), removes it again and
-# checks that nothing of it is left.
+# the installed programs (a version, a small copy), checks that the folder
+# actions are in place and that the desktop's default program for folders is
+# the one it was, removes it again and checks that nothing of it is left.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh package
@@ -27,7 +28,21 @@ rm -f build/kalvorin_*.deb
 deb=$(echo "$PWD"/build/kalvorin_*.deb)
 lintian --fail-on error --tag-display-limit 0 "$deb" 2>/dev/null
 
+# The value of KEY in GROUP of a desktop-entry-style FILE, or nothing.
+entry_value() {
+    awk -v group="[$2]" -v key="$3" '
+        /^\[/ { in_group = ($0 == group); next }
+        in_group && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }' "$1"
+}
+# Fails with MESSAGE unless ACTUAL is EXPECTED.
+expect() {
+    [ "$1" = "$2" ] || { echo "$3: '$1', not '$2'" >&2; exit 1; }
+}
+
 echo "== install $(basename "$deb")"
+# A desktop with no default program for folders takes the first program that
+# claims them: installing must leave that choice as it was.
+folder_program_before=$(xdg-mime query default inode/directory)
 work=$(mktemp -d)
 cleanup() {
     rm -rf "$work"
@@ -54,6 +69,25 @@ printf 'снимок' >"$work/source/Мой Файл.TXT"
 /usr/bin/kalvorin-cli copy "$work/source" "$work/target" >"$work/log"
 [ "$(ls "$work/target")" = "moj_fajl.txt" ] || { echo "the installed copy gave: $(ls "$work/target")" >&2; exit 1; }
 cmp -s "$work/source/Мой Файл.TXT" "$work/target/moj_fajl.txt"
+
+echo "== desktop"
+entry=/usr/share/applications/io.github.kalvorin.Kalvorin.desktop
+expect "$(entry_value "$entry" "Desktop Entry" MimeType)" "" "the desktop entry claims the types"
+expect "$(entry_value "$entry" "Desktop Entry" Exec)" "kalvorin %F" "the desktop entry runs"
+expect "$(xdg-mime query default inode/directory)" "$folder_program_before" "the default program for folders is now"
+# The file managers' own actions on folders run the installed window with
+# every folder selected.
+service_menu=/usr/share/kio/servicemenus/io.github.kalvorin.Kalvorin.desktop
+expect "$(entry_value "$service_menu" "Desktop Entry" Type)" "Service" "the service menu's type"
+expect "$(entry_value "$service_menu" "Desktop Entry" MimeType)" "inode/directory;" "the service menu is for"
+action=$(entry_value "$service_menu" "Desktop Entry" Actions)
+expect "$(entry_value "$service_menu" "Desktop Action ${action%;}" Name)" "Open with Kalvorin" "the service menu offers"
+expect "$(entry_value "$service_menu" "Desktop Action ${action%;}" Exec)" "kalvorin %F" "the service menu runs"
+nemo_action=/usr/share/nemo/actions/io.github.kalvorin.Kalvorin.nemo_action
+expect "$(entry_value "$nemo_action" "Nemo Action" Name)" "Open with Kalvorin" "the Nemo action offers"
+expect "$(entry_value "$nemo_action" "Nemo Action" Exec)" "kalvorin %F" "the Nemo action runs"
+expect "$(entry_value "$nemo_action" "Nemo Action" Extensions)" "dir;" "the Nemo action is for"
+expect "$(command -v kalvorin)" /usr/bin/kalvorin "the actions' program is"
 
 echo "== remove"
 DEBIAN_FRONTEND=noninteractive $as_root apt-get purge -y -qq kalvorin >/dev/null

@@ -1,33 +1,123 @@
 #include "ui/DirectoryBox.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QRegularExpression>
-#include <QUrl>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QWindow>
+
+#include "ui/PathDrop.h"
 
 namespace {
 
-// The folder a drag carries: its first URL where it is a local file, or a
-// text that is one local file URL (as some programs send it).
-QString DraggedFolder(const QMimeData* data)
-{
-    if (data->hasUrls()) {
-        const QList<QUrl> urls = data->urls();
-        return urls.isEmpty() || !urls.first().isLocalFile() ? QString() : FolderOf(urls.first().toString());
-    }
-    const QString text = data->text().trimmed();
-    return text.startsWith(QLatin1String("file:/"), Qt::CaseInsensitive) ? FolderOf(text) : QString();
-}
+// Set on each box made a directory box.
+constexpr char DirectoryBoxProperty[] = "kalvorinDirectoryBox";
 
-// Takes the drops of folders and files meant for a box, and gives the box
-// its completion the first time it takes the focus, so that no folder is
-// read before anyone types.
+// The offer of folders that complete a box's text. It is no completer of
+// the box's own, which would write each entry highlighted (by the arrow keys)
+// into the box: the box changes only when an entry is chosen, by Enter or a
+// click. The list opens below the box, or above it where below it would
+// cover the form's other path box; a click outside the list closes it and
+// reaches what was clicked.
+class FolderCompletion : public QObject {
+public:
+    explicit FolderCompletion(QLineEdit* box)
+        : QObject(box)
+        , box_(box)
+        , completer_(new QCompleter(box))
+    {
+        auto* folders = new QFileSystemModel(completer_);
+        folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+        folders->setRootPath(QString());
+        completer_->setModel(folders);
+        completer_->setWidget(box);
+        completer_->popup()->installEventFilter(this);
+        connect(completer_, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& folder) {
+            // One edit, which Ctrl+Z takes back; the folder chosen is no
+            // text typed to be offered folders for.
+            const QSignalBlocker quiet(completer_);
+            choosing_ = true;
+            box_->selectAll();
+            box_->insert(QDir::toNativeSeparators(folder));
+            choosing_ = false;
+        });
+        // Folders are read in the background: the completer does not ask for
+        // the folder being typed into by itself, and the offer comes when
+        // that folder's listing does, so that a path pasted or typed quickly
+        // is completed as well.
+        connect(box, &QLineEdit::textEdited, this, [this, folders](const QString& text) {
+            if (choosing_)
+                return;
+            folders->index(QFileInfo(ExpandHome(text)).path());
+            Offer();
+        });
+        connect(folders, &QFileSystemModel::directoryLoaded, this, [this] {
+            if (box_->hasFocus() && completer_->completionPrefix() == ExpandHome(box_->text()))
+                Offer();
+        });
+    }
+
+    // The box lost the focus to another control: the offer goes with it.
+    void Withdraw() { completer_->popup()->hide(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto* press = static_cast<QMouseEvent*>(event);
+        QAbstractItemView* const list = completer_->popup();
+        if (list->rect().contains(press->position().toPoint()))
+            return false;
+        // The list holds the mouse while it is open; the press it takes
+        // outside itself goes on to the window under the pointer, as if the
+        // list had not been there, so that it lands on what was clicked and
+        // gives it the focus.
+        const QPointF global = press->globalPosition();
+        list->hide();
+        if (QWidget* const clicked = QApplication::topLevelAt(global.toPoint()))
+            if (QWindow* const window = clicked->windowHandle()) {
+                QMouseEvent replay(QEvent::MouseButtonPress, window->mapFromGlobal(global), global, press->button(),
+                                   press->buttons(), press->modifiers(), press->pointingDevice());
+                QCoreApplication::sendEvent(window, &replay);
+            }
+        return true;
+    }
+
+private:
+    void Offer()
+    {
+        QAbstractItemView* const list = completer_->popup();
+        completer_->setCompletionPrefix(ExpandHome(box_->text()));
+        if (box_->text().isEmpty() || completer_->completionCount() == 0) {
+            list->hide();
+            return;
+        }
+        completer_->complete();
+        // Above the box, where below it would cover another path box.
+        const QRect below(list->pos(), list->size());
+        const QPoint boxTop = box_->mapToGlobal(QPoint(0, 0));
+        for (const QLineEdit* other : box_->window()->findChildren<QLineEdit*>())
+            if (other != box_ && other->property(DirectoryBoxProperty).toBool() &&
+                below.intersects(QRect(other->mapToGlobal(QPoint(0, 0)), other->size()))) {
+                list->move(list->x(), boxTop.y() - list->height());
+                break;
+            }
+    }
+
+    QLineEdit* const box_;
+    QCompleter* const completer_;
+    bool choosing_ = false;
+};
+
+// Gives a box its completion the first time it takes the focus, so that no
+// folder is read before anyone types, and withdraws the offer when the box
+// loses the focus.
 class DirectoryBoxFilter : public QObject {
 public:
     explicit DirectoryBoxFilter(QLineEdit* box)
@@ -40,29 +130,13 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (DraggedFolder(drag->mimeData()).isEmpty())
-                return false;  // text is dropped as the box always took it
-            drag->acceptProposedAction();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const QString folder = DraggedFolder(drop->mimeData());
-            if (folder.isEmpty())
-                return false;
-            // Replaces the text as one edit, which Ctrl+Z takes back.
-            box_->selectAll();
-            box_->insert(folder);
-            box_->setFocus(Qt::OtherFocusReason);
-            drop->acceptProposedAction();
-            return true;
-        }
         case QEvent::FocusIn:
-            if (!box_->completer())
-                AttachFolderCompletion();
+            if (!completion_)
+                completion_ = new FolderCompletion(box_);
+            return false;
+        case QEvent::FocusOut:
+            if (completion_ && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                completion_->Withdraw();
             return false;
         default:
             return false;
@@ -70,44 +144,24 @@ protected:
     }
 
 private:
-    void AttachFolderCompletion()
-    {
-        auto* completer = new QCompleter(box_);
-        auto* folders = new QFileSystemModel(completer);
-        folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-        folders->setRootPath(QString());
-        completer->setModel(folders);
-        box_->setCompleter(completer);
-        // Folders are read in the background: the completer does not ask for
-        // the folder being typed into by itself, and the offer comes when
-        // that folder's listing does, so that a path pasted or typed quickly
-        // is completed as well.
-        QLineEdit* const box = box_;
-        connect(box, &QLineEdit::textEdited, folders,
-                [folders](const QString& text) { folders->index(QFileInfo(text).path()); });
-        connect(folders, &QFileSystemModel::directoryLoaded, box, [box, completer] {
-            if (box->hasFocus() && completer->completionPrefix() == box->text())
-                completer->complete();
-        });
-    }
-
     QLineEdit* box_;
+    FolderCompletion* completion_ = nullptr;
 };
 
 }  // namespace
 
+QString ExpandHome(const QString& path)
+{
+    if (path == QLatin1String("~"))
+        return QDir::homePath();
+    if (path.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
+}
+
 QString FolderOf(const QString& pathOrUrl)
 {
-    // A URL has a scheme of two characters at least (one is a drive letter),
-    // then a slash; only a file URL of this machine is a local path.
-    static const QRegularExpression urlStart(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:/"));
-    QString path = pathOrUrl;
-    if (urlStart.match(pathOrUrl).hasMatch()) {
-        const QUrl url(pathOrUrl);
-        if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
-            return {};
-        path = url.toLocalFile();
-    }
+    const QString path = LocalPathOf(pathOrUrl);
     if (path.isEmpty())
         return {};
     const QFileInfo info(path);
@@ -117,6 +171,8 @@ QString FolderOf(const QString& pathOrUrl)
 
 void MakeDirectoryBox(QLineEdit* box)
 {
-    box->setAcceptDrops(true);
+    box->setProperty(DirectoryBoxProperty, true);
+    // What names no folder (a web address, say) is dropped as text.
+    TakePathDrops(box, FolderOf);
     box->installEventFilter(new DirectoryBoxFilter(box));
 }

@@ -12,7 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -123,7 +126,9 @@ QWidget* MakeControl(const ComponentDescription& component, QWidget* parent)
     throw std::logic_error("not a control: " + std::string(component.name));
 }
 
-void BuildComponent(QWidget& window, const ComponentDescription& component)
+// `surface` holds the form's top-level controls: the window itself, or the
+// page that scrolls in it.
+void BuildComponent(QWidget& window, QWidget& surface, const ComponentDescription& component)
 {
     if (component.kind == ComponentKind::Timer) {
         auto* timer = new QTimer(&window);
@@ -134,12 +139,12 @@ void BuildComponent(QWidget& window, const ComponentDescription& component)
         return;
     }
 
-    QWidget* const parent = component.parent.empty() ? &window : FindWidget(window, component.parent);
+    QWidget* const parent = component.parent.empty() ? &surface : FindWidget(window, component.parent);
     QWidget* const control = MakeControl(component, parent);
     control->setObjectName(Text(component.name));
     if (component.ownFont)
         control->setFont(FontOf(*component.ownFont));
-    else if (parent != &window)
+    else if (parent != &surface)
         // Below a group box's style sheet the window's font no longer
         // passes down by itself.
         control->setFont(window.font());
@@ -172,6 +177,56 @@ QPoint PlaceOnScreen(const QSize& window, const QRect& available)
     return {std::max(centred.x(), available.left()), std::max(centred.y(), available.top())};
 }
 
+// The page of a form larger than the room the screen leaves it: the window
+// shows as much of it as fits and scrolls to the rest, every control in its
+// place on the page. The window may be made larger, up to the whole form.
+QWidget& ScrollingPage(QWidget& window, const QSize& form, const QSize& room)
+{
+    auto* scroll = new QScrollArea(&window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setBackgroundRole(QPalette::Button);
+    auto* page = new QWidget;
+    page->setFixedSize(form);
+    page->setBackgroundRole(QPalette::Button);
+    page->setAutoFillBackground(true);
+    scroll->setWidget(page);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    const int scrollBar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    window.setMaximumSize(form + QSize(scrollBar, scrollBar));
+    window.resize(form.boundedTo(room));
+    return *page;
+}
+
+// Places the window on the screen it comes up on, once, as it first shows:
+// by then its size and its screen are settled.
+class FirstShowPlacement : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (const QScreen* screen = window->screen()) {
+                // A window that may shrink gives up what its frame, where
+                // known by now, takes beyond the screen.
+                const QRect available = screen->availableGeometry();
+                const QSize over = (window->frameGeometry().size() - available.size()).expandedTo(QSize(0, 0));
+                if (over.width() > 0 || over.height() > 0)
+                    window->resize(window->size() - over);
+                window->move(PlaceOnScreen(window->frameGeometry().size(), available));
+            }
+            deleteLater();
+            window->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void BuildForm(QWidget& window, const FormDescription& form)
@@ -187,20 +242,29 @@ void BuildForm(QWidget& window, const FormDescription& form)
     if (frame.maximizeButton)
         flags |= Qt::WindowMaximizeButtonHint;
     window.setWindowFlags(flags);
-    window.setFixedSize(frame.clientWidth, frame.clientHeight);
     window.setBackgroundRole(QPalette::Button);
     window.setAutoFillBackground(true);
     window.setFont(FontOf(frame.font));
 
     // The client area never changes size, so the controls held to the left
-    // and bottom edges never move.
+    // and bottom edges never move. A form larger than the screen (a high
+    // scale factor on a small screen) scrolls in a window that fits, the
+    // title bar's height left for the frame.
+    const QSize formSize(frame.clientWidth, frame.clientHeight);
+    QSize room = formSize;
+    if (const QScreen* desktop = QGuiApplication::primaryScreen())
+        room = desktop->availableGeometry().size() - QSize(0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    QWidget* surface = &window;
+    if (formSize.boundedTo(room) == formSize)
+        window.setFixedSize(formSize);
+    else
+        surface = &ScrollingPage(window, formSize, room);
     for (const ComponentDescription& component : form.components)
-        BuildComponent(window, component);
+        BuildComponent(window, *surface, component);
     SetBuddies(window, form);
 
     if (frame.desktopCenter)
-        if (const QScreen* desktop = QGuiApplication::primaryScreen())
-            window.move(PlaceOnScreen(window.size(), desktop->availableGeometry()));
+        window.installEventFilter(new FirstShowPlacement(&window));
 }
 
 void SetFocusOrder(QWidget& window, const FormDescription& form)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,30 +81,15 @@ public:
     // Carries out, on the window's thread, every change queued so far. Lines
     // queued one after another reach the log in one append: a worker writes
     // them faster than a log takes them one by one.
-    void ApplyQueuedChanges()
-    {
-        for (;;) {
-            std::vector<std::string> lines;
-            std::function<void(Window&)> other;
-            {
-                std::lock_guard lock(mutex_);
-                if (!window_ || queuedChanges_.empty())
-                    return;
-                while (!queuedChanges_.empty() && !queuedChanges_.front().other) {
-                    lines.push_back(std::move(queuedChanges_.front().line));
-                    queuedChanges_.pop_front();
-                }
-                if (lines.empty()) {
-                    other = std::move(queuedChanges_.front().other);
-                    queuedChanges_.pop_front();
-                }
-            }
-            if (lines.empty())
-                other(*window_);
-            else
-                window_->AppendLogLines(lines);
-        }
-    }
+    void ApplyQueuedChanges() { ApplyQueued(std::nullopt); }
+
+    // Carries out, on the window's thread, the changes queued so far for
+    // about one batch's time; what is left waits behind whatever else the
+    // window's thread has to do (input, painting, timers), which wakes it
+    // again, so that the window answers however many lines a run writes.
+    // The lines right behind a button change land with it, so that the
+    // buttons never tell of a run's end before its last line.
+    void ApplyQueuedBatch() { ApplyQueued(std::chrono::steady_clock::now() + BatchTime); }
 
     // Drops every queued and later call and answers No to every box still
     // waited for. On the window's thread, before the window is destroyed.
@@ -123,10 +111,12 @@ protected:
 
     // True on the window's thread.
     virtual bool OnWindowThread() const = 0;
-    // Has the window's thread call ApplyQueuedChanges soon, once for each
-    // change queued or once for all those still queued. Called under the
-    // host's lock and never once detached, so a toolkit can tie the wake-up
-    // to the window and let it go with it.
+    // Has the window's thread call ApplyQueuedBatch (or ApplyQueuedChanges)
+    // soon, after what it already has to do. Called when the queue was empty
+    // and gets a change, or when a batch leaves changes queued: one wake-up
+    // stands for every change behind it. Called under the host's lock and
+    // never once detached, so a toolkit can tie the wake-up to the window and
+    // let it go with it.
     virtual void WakeWindowThread() = 0;
 
 private:
@@ -136,13 +126,55 @@ private:
         std::function<void(Window&)> other;  // empty for a line
     };
 
+    // A batch ends once this long has gone, between two slices of lines; a
+    // slice is short enough that a log takes it in a few milliseconds.
+    static constexpr std::chrono::milliseconds BatchTime{10};
+    static constexpr std::size_t LinesPerSlice = 64;
+
     void Queue(Change change)
     {
         std::lock_guard lock(mutex_);
         if (!window_)
             return;
+        const bool wasEmpty = queuedChanges_.empty();
         queuedChanges_.push_back(std::move(change));
-        WakeWindowThread();
+        if (wasEmpty)
+            WakeWindowThread();
+    }
+
+    // Carries out queued changes in order until none is left or, past
+    // `deadline`, until a slice of lines has landed; then, with changes left,
+    // wakes the window's thread for the rest.
+    void ApplyQueued(std::optional<std::chrono::steady_clock::time_point> deadline)
+    {
+        bool afterOther = false;
+        for (;;) {
+            std::vector<std::string> lines;
+            std::function<void(Window&)> other;
+            {
+                std::lock_guard lock(mutex_);
+                if (!window_ || queuedChanges_.empty())
+                    return;
+                if (deadline && !afterOther && std::chrono::steady_clock::now() >= *deadline) {
+                    WakeWindowThread();
+                    return;
+                }
+                while (!queuedChanges_.empty() && !queuedChanges_.front().other &&
+                       (!deadline || lines.size() < LinesPerSlice)) {
+                    lines.push_back(std::move(queuedChanges_.front().line));
+                    queuedChanges_.pop_front();
+                }
+                if (lines.empty()) {
+                    other = std::move(queuedChanges_.front().other);
+                    queuedChanges_.pop_front();
+                }
+            }
+            afterOther = lines.empty();
+            if (afterOther)
+                other(*window_);
+            else
+                window_->AppendLogLines(lines);
+        }
     }
 
     bool StillWaiting(const std::shared_ptr<std::promise<int>>& waiting)

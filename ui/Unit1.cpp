@@ -24,6 +24,7 @@
 #include "ui/FormBuilder.h"
 #include "ui/FormHandlers.h"
 #include "ui/HandlerMember.h"
+#include "ui/PathDrop.h"
 #include "ui/WindowRunHost.h"
 
 TForm1* Form1 = nullptr;
@@ -85,6 +86,8 @@ TForm1::TForm1()
 
     MakeDirectoryBox(SrcDir);
     MakeDirectoryBox(DstDir);
+    // A file dropped on the converter's box gives the name to try.
+    TakePathDrops(TestFilename, NameOf);
 
     // The log is a record of what happened: Ctrl+Z must not take lines of a
     // run away, and a long run must not pile up undo steps.
@@ -104,6 +107,15 @@ void TForm1::Button1Click()
 
 void TForm1::StartBtnClick()
 {
+    // "~" is the user's home, as in a shell; the boxes show the paths the
+    // run takes.
+    for (QLineEdit* const box : {SrcDir, DstDir}) {
+        const QString path = ExpandHome(box->text());
+        if (path != box->text()) {
+            box->selectAll();
+            box->insert(path);
+        }
+    }
     StartRun(*this, {MaxFNameEdit->text().toStdString(), SrcDir->text().toStdString(), DstDir->text().toStdString()},
              runHost_);
 }
@@ -194,11 +206,14 @@ void TForm1::AppendLogLines(std::span<const std::string> lines)
 
     QTextCursor end(text);
     end.movePosition(QTextCursor::End);
+    // One edit: the log lays the lines out once, not once each.
+    end.beginEditBlock();
     for (const std::string& line : lines) {
         if (!text->isEmpty())
             end.insertBlock();
         end.insertText(QString::fromStdString(line));
     }
+    end.endEditBlock();
 
     // A caret at the very end was carried along with the new text.
     if (Log->textCursor().anchor() != userAnchor || Log->textCursor().position() != userPosition) {

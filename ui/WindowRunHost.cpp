@@ -22,7 +22,7 @@ public:
     Q_INVOKABLE void Apply()
     {
         if (const std::shared_ptr<WindowRunHost> host = host_.lock())
-            host->ApplyQueuedChanges();
+            host->ApplyQueuedBatch();
     }
 
 private:

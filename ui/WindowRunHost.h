@@ -22,7 +22,7 @@ private:
     void WakeWindowThread() override;
 
     QThread* const windowThread_;
-    // Woken by a queued call, it carries out the queued changes on the
-    // window's thread; a child of the window, it goes with the window.
+    // Woken by a queued call, it carries out a batch of the queued changes
+    // on the window's thread; a child of the window, it goes with the window.
     QObject* waker_ = nullptr;
 };

@@ -1,9 +1,15 @@
 // The converter test: the text of TestFilename as one name, converted into
-// the log; an empty text gives the conversion's error line, then its box.
+// the log; an empty text gives the conversion's error line, then its box. A
+// file dropped on the box gives its name.
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "conversion/Transliteration.h"
 #include "copyrun/RunHost.h"
@@ -11,6 +17,7 @@
 #include "copyrun/RunTexts.h"
 #include "support/AnsweredBoxes.h"
 #include "support/CoreText.h"
+#include "support/DragAndDrop.h"
 #include "support/LogLines.h"
 #include "support/Typing.h"
 #include "support/WindowTestCase.h"
@@ -62,6 +69,45 @@ private slots:
             QTest::mouseClick(window->Button1, Qt::LeftButton);
         }
         QCOMPARE(LogLines(*window), (QStringList{AsQString(PreparingLine), "shchuka", "jozh"}));
+    }
+
+    // A file or folder dragged from a file manager gives the name a person
+    // wants to try, not its address; plain text is dropped as text.
+    void droppedFileOrFolderGivesItsName_data()
+    {
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file") << "Мой Файл.TXT" << false;
+        QTest::newRow("folder") << "Фото с дачи" << true;
+        QTest::newRow("name with a percent sign") << "100% отчёт.doc" << false;
+    }
+
+    void droppedFileOrFolderGivesItsName()
+    {
+        QFETCH(QString, dropped);
+        QFETCH(bool, folder);
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QString path = temp.filePath(dropped);
+        if (folder)
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        window->TestFilename->setText(QStringLiteral("было"));
+
+        QMimeData data;
+        // A file manager names a folder with a slash at the end.
+        data.setUrls({QUrl::fromLocalFile(folder ? path + "/" : path)});
+        QVERIFY(DragAndDrop(window->TestFilename, data));
+        QCOMPARE(window->TestFilename->text(), dropped);
+        window->TestFilename->undo();
+        QCOMPARE(window->TestFilename->text(), QStringLiteral("было"));
+
+        QMimeData text;
+        text.setText(QStringLiteral("Щука"));
+        window->TestFilename->clear();
+        QVERIFY(DragAndDrop(window->TestFilename, text));
+        QCOMPARE(window->TestFilename->text(), QStringLiteral("Щука"));
     }
 
     void emptyTextLogsTheErrorLineThenShowsTheBox()

@@ -5,39 +5,22 @@
 #include <memory>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include "support/DragAndDrop.h"
 #include "support/Typing.h"
 #include "support/WindowTestCase.h"
 #include "ui/DirectoryBox.h"
 #include "ui/Unit1.h"
-
-namespace {
-
-// Drags `data` over `box` and drops it there, as a file manager does; true
-// when the box took the drop.
-bool DragAndDrop(QLineEdit* box, const QMimeData& data)
-{
-    const QPoint middle = box->rect().center();
-    QDragEnterEvent enter(middle, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(box, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDragMoveEvent move(middle, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(box, &move);
-    QDropEvent drop(middle, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(box, &drop);
-    return drop.isAccepted();
-}
-
-}  // namespace
 
 class DirectoryBoxTest : public WindowTestCase {
     Q_OBJECT
@@ -169,32 +152,63 @@ private slots:
         QCOMPARE(window->DstDir->text(), QStringLiteral("Фото"));
     }
 
+    // "~" is the home folder, as a shell reads it; nowhere else.
+    void expandHome_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("home alone") << "~"
+                                    << "@";
+        QTest::newRow("folder in home") << "~/Фото с дачи"
+                                        << "@/Фото с дачи";
+        QTest::newRow("home with a slash") << "~/"
+                                           << "@/";
+        QTest::newRow("another user's home is left") << "~gost/Фото"
+                                                     << "~gost/Фото";
+        QTest::newRow("tilde inside a path is a letter") << "/srv/~/Фото"
+                                                         << "/srv/~/Фото";
+        QTest::newRow("tilde in a name is a letter") << "~Фото"
+                                                     << "~Фото";
+        QTest::newRow("absolute path as it is") << "/tmp/x"
+                                                << "/tmp/x";
+    }
+
+    void expandHome()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, path);
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+        qputenv("HOME", root.toLocal8Bit());
+        QCOMPARE(ExpandHome(typed), path.replace(QLatin1Char('@'), root));
+    }
+
     // Typing offers the existing folders that complete the text, and no
-    // file; choosing one fills the box with its path.
+    // file; "~" stands for the home folder. The arrow keys move through the
+    // offer without touching the box; Enter chooses, and fills the box.
     void typingOffersFoldersOnly_data()
     {
         QTest::addColumn<QString>("box");
-        QTest::newRow("SrcDir") << "SrcDir";
-        QTest::newRow("DstDir") << "DstDir";
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("SrcDir") << "SrcDir"
+                                << "@/Фо";
+        QTest::newRow("DstDir") << "DstDir"
+                                << "@/Фо";
+        QTest::newRow("SrcDir, home") << "SrcDir"
+                                      << "~/Фо";
     }
 
     void typingOffersFoldersOnly()
     {
         QFETCH(QString, box);
+        QFETCH(QString, typed);
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+        qputenv("HOME", root.toLocal8Bit());
         auto* edit = window->findChild<QLineEdit*>(box);
         QVERIFY(edit);
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        edit->setFocus();
-        TypeText(edit, root + "/Фо");
-
-        QCompleter* completer = edit->completer();
+        QCompleter* const completer = OpenOffer(edit, typed.replace(QLatin1Char('@'), root));
         QVERIFY(completer);
-        QTRY_VERIFY2_WITH_TIMEOUT(completer->popup()->isVisible() && completer->completionCount() == 2,
-                                  qPrintable(QString("popup %1, %2 offered, prefix %3")
-                                                 .arg(completer->popup()->isVisible())
-                                                 .arg(completer->completionCount())
-                                                 .arg(completer->completionPrefix())),
-                                  10000);
         QStringList offered;
         for (int row = 0; row < completer->completionCount(); ++row) {
             completer->setCurrentRow(row);
@@ -206,11 +220,98 @@ private slots:
         TypeText(edit, QStringLiteral("т"));
         QTRY_COMPARE_WITH_TIMEOUT(completer->completionCount(), 1, 10000);
         QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QTest::keyClick(completer->popup(), Qt::Key_Up);
+        QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QCOMPARE(edit->text(), typed + "т");
         QTest::keyClick(completer->popup(), Qt::Key_Return);
         QCOMPARE(edit->text(), root + "/Фото с дачи");
+        QVERIFY(!completer->popup()->isVisible());
+    }
+
+    // A click on an entry chooses it.
+    void clickOnAnEntryChoosesIt()
+    {
+        QCompleter* const completer = OpenOffer(window->SrcDir, root + "/Фот");
+        QVERIFY(completer);
+        QAbstractItemView* const list = completer->popup();
+        QCOMPARE(completer->completionCount(), 1);
+        const QRect entry = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, entry.center());
+        QCOMPARE(window->SrcDir->text(), root + "/Фото с дачи");
+    }
+
+    // While one box offers folders, the other box stays in sight, and a
+    // click on it reaches it: the offer closes, the box clicked takes the
+    // focus, and the box that offered keeps what was typed.
+    void clickOnTheOtherBoxReachesIt_data()
+    {
+        QTest::addColumn<QString>("typedInto");
+        QTest::addColumn<QString>("clicked");
+        QTest::newRow("from SrcDir to DstDir") << "SrcDir"
+                                               << "DstDir";
+        QTest::newRow("from DstDir to SrcDir") << "DstDir"
+                                               << "SrcDir";
+    }
+
+    void clickOnTheOtherBoxReachesIt()
+    {
+        QFETCH(QString, typedInto);
+        QFETCH(QString, clicked);
+        auto* edit = window->findChild<QLineEdit*>(typedInto);
+        auto* other = window->findChild<QLineEdit*>(clicked);
+        QVERIFY(edit && other);
+        other->setText(QStringLiteral("/было"));
+        QCompleter* const completer = OpenOffer(edit, root + "/Фо");
+        QVERIFY(completer);
+        QAbstractItemView* const list = completer->popup();
+        const QRect otherOnScreen(other->mapToGlobal(QPoint(0, 0)), other->size());
+        QVERIFY2(!list->geometry().intersects(otherOnScreen),
+                 qPrintable(QStringLiteral("the offer at %1,%2 %3x%4 covers %5")
+                                .arg(list->x())
+                                .arg(list->y())
+                                .arg(list->width())
+                                .arg(list->height())
+                                .arg(clicked)));
+
+        // Through the window system, as a person's click comes, so that the
+        // open offer gets it first.
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          other->mapTo(window.get(), other->rect().center()));
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), other, 10000);
+        QCOMPARE(edit->text(), root + "/Фо");
+        QCOMPARE(other->text(), QStringLiteral("/было"));
+    }
+
+    // Tab leaves the box: the offer goes with it, and the box keeps what was
+    // typed.
+    void leavingTheBoxWithdrawsTheOffer()
+    {
+        QCompleter* const completer = OpenOffer(window->SrcDir, root + "/Фо");
+        QVERIFY(completer);
+        QTest::keyClick(completer->popup(), Qt::Key_Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(!completer->popup()->isVisible(), 10000);
+        QCOMPARE(QApplication::focusWidget(), window->DstDir);
+        QCOMPARE(window->SrcDir->text(), root + "/Фо");
     }
 
 private:
+    // Types `text` into `box`, in the active window, and waits until the box
+    // offers two folders or more; the box's completer, or null.
+    QCompleter* OpenOffer(QLineEdit* box, const QString& text)
+    {
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return nullptr;
+        box->setFocus();
+        TypeText(box, text);
+        auto* const completer = box->findChild<QCompleter*>();
+        if (!completer)
+            return nullptr;
+        const bool offered = QTest::qWaitFor(
+            [&] { return completer->popup()->isVisible() && completer->completionCount() >= 1; }, 10000);
+        return offered ? completer : nullptr;
+    }
+
     std::unique_ptr<QTemporaryDir> temp;
     QString root;
 };

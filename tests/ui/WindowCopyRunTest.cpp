@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +126,27 @@ private slots:
         QVERIFY(window->StartBtn->isEnabled());
         QVERIFY(!window->Button2->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(window->ResultLabel->text(), QStringLiteral("Обработано файлов: 2"), 10000);
+        QCOMPARE(boxes->shown(), QStringList());
+    }
+
+    // "~" in a path box is the home folder, as in a shell; once the run
+    // starts, the boxes show the paths it takes.
+    void homeFolderInThePathBoxes()
+    {
+        QVERIFY(QDir().mkdir(dst));
+        WriteFile(src + "/Фото.JPG", "photo");
+        const QByteArray home = qgetenv("HOME");
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+        qputenv("HOME", QFile::encodeName(temp->path()));
+
+        TypeText(window->SrcDir, QStringLiteral("~/Источник"));
+        TypeText(window->DstDir, QStringLiteral("~/цель"));
+        QTest::mouseClick(window->StartBtn, Qt::LeftButton);
+        QCOMPARE(window->SrcDir->text(), src);
+        QCOMPARE(window->DstDir->text(), dst);
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).constLast(), Closing, 30000);
+        QCOMPARE(LogLines(*window).mid(0, 6), HeaderLines(src, dst));
+        QCOMPARE(FilesIn(dst), (QMap<QString, QByteArray>{{"foto.jpg", "photo"}}));
         QCOMPARE(boxes->shown(), QStringList());
     }
 

@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include "copyrun/RunTexts.h"
 #include "support/AnsweredBoxes.h"
@@ -29,7 +30,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // Records each change of a button's enabled state with the number of log
-// lines at that moment, so that buttons and lines can be put in one order.
+// lines at that moment, so that buttons and lines can be put in one order,
+// and the number the window shows with it: once its thread has finished what
+// it was doing and handles its next event.
 class ButtonTrace : public QObject {
 public:
     explicit ButtonTrace(TForm1& window)
@@ -40,6 +43,7 @@ public:
     }
 
     QStringList events;
+    QList<qsizetype> linesShown;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -49,6 +53,7 @@ protected:
             events << QStringLiteral("%1 %2 after %3 lines")
                           .arg(button->objectName(), button->isEnabled() ? "on" : "off")
                           .arg(LogLines(window_).size());
+            QTimer::singleShot(0, this, [this] { linesShown << LogLines(window_).size(); });
         }
         return false;
     }
@@ -58,8 +63,8 @@ private:
 };
 
 // Holds back, and counts, every queued call that would wake the window's
-// thread to carry out what a worker asked for (the run host's waker gets
-// one for each change); Qt's own queued calls go through.
+// thread to carry out what a worker asked for (one stands for every change
+// queued behind it); Qt's own queued calls go through.
 class HeldWakeUps : public QObject {
 public:
     HeldWakeUps() { QCoreApplication::instance()->installEventFilter(this); }
@@ -202,20 +207,20 @@ private slots:
     }
 
     // The window goes while the worker waits for its box: the worker gets No
-    // and goes on, and the box never comes up.
+    // and goes on, the box never comes up, and what another thread queued
+    // meanwhile never lands.
     void detachAnswersAWaitingBoxNo()
     {
         HeldWakeUps wakeUps;
         std::atomic<int> answer{-1};
-        std::future<void> worker = std::async(std::launch::async, [&] {
-            host->AddToLog("queued before the box");
-            answer = host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
-        });
+        std::future<void> worker = std::async(
+            std::launch::async, [&] { answer = host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError); });
         // Should a check fail, the worker must not wait for ever.
         const auto detachAtLast = qScopeGuard([this] { host->Detach(); });
-        // Both changes, the line and then the box, have reached the window's
-        // event queue: the worker now waits for its box.
-        QTRY_COMPARE_WITH_TIMEOUT(wakeUps.count, 2, 30000);
+        // The box has reached the window's event queue: the worker now waits
+        // for it.
+        QTRY_COMPARE_WITH_TIMEOUT(wakeUps.count, 1, 30000);
+        std::async(std::launch::async, [this] { host->AddToLog("queued behind the box"); }).wait();
         host->Detach();
 
         QCOMPARE(worker.wait_for(30s), std::future_status::ready);
@@ -223,6 +228,36 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QCOMPARE(boxes->shown(), QStringList());
         QCOMPARE(LogLines(*window), QStringList());
+    }
+
+    // A worker writes far more lines than the window takes at once: every
+    // line lands, in order; the window's thread handles its other events
+    // between batches; and the buttons change with the last line of the run.
+    void manyLinesLandInBatchesBetweenOtherEvents()
+    {
+        constexpr int Lines = 20000;
+        QStringList expected;
+        for (int i = 0; i < Lines; ++i)
+            expected << QString::number(i);
+        expected << QStringLiteral("closing");
+        ButtonTrace trace(*window);
+        std::future<void> worker = std::async(std::launch::async, [this] {
+            for (int i = 0; i < Lines; ++i)
+                host->AddToLog(std::to_string(i));
+            host->SetButtonEnabled(RunButton::Stop, true);
+            host->AddToLog("closing");
+        });
+        QCOMPARE(worker.wait_for(30s), std::future_status::ready);
+
+        // Everything is queued now; an event posted behind the first wake-up
+        // comes while the log is still filling, once a batch has landed.
+        qsizetype linesAtProbe = -1;
+        QTimer::singleShot(0, window.get(), [&] { linesAtProbe = LogLines(*window).size(); });
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).size(), Lines + 1, 120000);
+        QVERIFY2(linesAtProbe > 0 && linesAtProbe < Lines, qPrintable(QString::number(linesAtProbe)));
+        QCOMPARE(LogLines(*window), expected);
+        QCOMPARE(trace.events, QStringList{QStringLiteral("Button2 on after %1 lines").arg(Lines)});
+        QCOMPARE(trace.linesShown, QList<qsizetype>{Lines + 1});
     }
 
 private:
