@@ -248,6 +248,16 @@ TEST_P(CopyWithoutOverwriteTest, CopiesWholeFilesOfEveryLength)
     EXPECT_TRUE(ReadFile(dst / "status").starts_with("Name:"));
 }
 
+// A file that reports no length and has no end within reason (8 bytes for
+// every page of the address space) fails as too large, leaving nothing,
+// before it fills the disk.
+TEST_P(CopyWithoutOverwriteTest, FileOfNoLengthStopsBeforeFillingTheDisk)
+{
+    EXPECT_FALSE(Copy("/proc/self/pagemap", dst / "pagemap"));
+    EXPECT_EQ(reason, std::errc::file_too_large) << reason.message();
+    EXPECT_TRUE(EntryNames(dst.path()).empty());
+}
+
 TEST_P(CopyWithoutOverwriteTest, FollowsALinkInTheSource)
 {
     WriteFile(src / "real", "through the link");
