@@ -7,6 +7,7 @@
   big/        one file of 1 GiB
   clash/      3,000 files of 4 KiB whose names all convert to "__.jpg"
   distinct/   3,000 files of 4 KiB whose names all convert to names of their own
+  long/       12,000 files of 4 KiB of 50-character names that differ only at the end
   sparse/     one sparse file: 1 GiB long, 4 KiB of data in the middle
   hidden/     100,000 empty hidden files: a run writes a log line for each
 
@@ -38,7 +39,7 @@ def name(rnd):
     return text
 
 
-SETS = ["names", "files", "big", "clash", "distinct", "sparse", "hidden"]
+SETS = ["names", "files", "big", "clash", "distinct", "long", "sparse", "hidden"]
 
 
 def write_files(directory, names, block):
@@ -93,6 +94,12 @@ def main(root, sets):
     distinct = os.path.join(root, "distinct")
     if "distinct" in sets and not os.path.isdir(distinct):
         write_files(distinct, ("Фото %04d.jpg" % i for i in range(3000)), small)
+
+    # Long names that differ only in their last characters: every numbered
+    # name cuts them, so that runs into one target share candidates.
+    long = os.path.join(root, "long")
+    if "long" in sets and not os.path.isdir(long):
+        write_files(long, ("photo_from_the_summer_holiday_at_grandmas_%08d.jpg" % i for i in range(12000)), small)
 
     sparse = os.path.join(root, "sparse")
     if "sparse" in sets and not os.path.isdir(sparse):

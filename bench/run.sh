@@ -33,7 +33,7 @@ sets=""
 wanted convert && sets="$sets names"
 { wanted copy || wanted window; } && sets="$sets files"
 wanted big && sets="$sets big"
-wanted clash && sets="$sets clash distinct"
+wanted clash && sets="$sets clash distinct long"
 wanted sparse && sets="$sets sparse"
 wanted log && sets="$sets hidden"
 echo "Building data sets in $data ..."
@@ -122,6 +122,20 @@ if wanted clash; then
     echo "kalvorin-cli, clashing $t_clash s"
     echo "kalvorin-cli, distinct $t_distinct s   (clashing / distinct = $(ratio "$t_clash" "$t_distinct"); goal <= 2)"
     echo "cp -r, clashing        $t_clashcp s   (kalvorin / cp = $(ratio "$t_clash" "$t_clashcp"))"
+    echo
+    echo "== Four runs of 12,000 files of long names into one target =="
+    # Each run after the first finds the earlier runs' names in its way, and
+    # the numbered names of files that differ in their last characters are
+    # the same.
+    rm -rf "$target" && sync && find "$data/long" -type f -exec cat {} + >/dev/null && mkdir "$target"
+    first=""
+    for run in 1 2 3 4; do
+        start=$(date +%s.%N)
+        "$cli" copy "$data/long" "$target" > /dev/null
+        t_run=$(echo "$start $(date +%s.%N)" | awk '{ printf "%.3f", $2 - $1 }')
+        [ -n "$first" ] || first=$t_run
+        echo "run $run                  $t_run s   (run / first run = $(ratio "$t_run" "$first"); goal for run 4 <= 2)"
+    done
 fi
 
 if wanted sparse; then

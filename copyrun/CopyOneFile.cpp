@@ -19,13 +19,21 @@ FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::i
     std::string targetPath;
     NameSearch fromThePlainName;
     NameSearch& search = names ? *names : fromThePlainName;
-    if (!search.FindFree(paths.DstPath, name.base, name.extension, maxLength, target, targetPath)) {
-        AddBlockToLog(log, NoFreeNameBlock(entryName));
-        return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt};
-    }
-
     FileResult result;
-    result.reason = target.Copy(sourcePath, entryKind, targetPath, result.created);
+    // A name that another program takes between the search and the copy is
+    // no reason to give up the file: the copy never replaces it, and the
+    // search goes on to the next free number, as for a name taken before,
+    // with as many tries as the search has candidates.
+    for (std::int32_t tries = 0;; ++tries) {
+        if (tries == CandidateCount ||
+            !search.FindFree(paths.DstPath, name.base, name.extension, maxLength, target, targetPath)) {
+            AddBlockToLog(log, NoFreeNameBlock(entryName));
+            return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt};
+        }
+        result.reason = target.Copy(sourcePath, entryKind, targetPath, result.created);
+        if (result.reason != std::errc::file_exists)
+            break;
+    }
     if (!result.reason) {
         result.outcome = FileOutcome::Copied;
     } else {

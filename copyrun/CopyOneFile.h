@@ -25,8 +25,9 @@ struct FileResult {
 };
 
 // Copies the entry `entryName` of paths.SrcPath into paths.DstPath under its
-// converted, free, length-limited name, never replacing anything. Writes log
-// lines only on failure. The file counts as processed unless the outcome is
+// converted, free, length-limited name, never replacing anything; a name
+// that another program takes between the search and the copy sends the file
+// on to the next free number. Writes log lines only on failure. The file counts as processed unless the outcome is
 // NotNamed; then the reason is "invalid argument" for a base that converts to
 // nothing and "file exists" when no free name is left. `entryKind` is what
 // the listing said the entry is. `names` is the pass's memory of where the

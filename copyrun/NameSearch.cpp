@@ -1,30 +1,49 @@
 #include "copyrun/NameSearch.h"
 
+#include <algorithm>
+
 #include "copyrun/TargetName.h"
+
+namespace {
+
+// What decides the candidates of numbers of `width` digits: the width, the
+// base as the number cuts it, and the extension. A NUL never occurs in a
+// file name, so it keeps the parts apart.
+void CandidatesKey(std::string& key, std::size_t width, std::string_view base, std::string_view extension,
+                   std::size_t maxLength)
+{
+    key.assign(1, static_cast<char>('0' + width));
+    key.append(base.substr(0, maxLength > width ? maxLength - width : 0));
+    key += '\0';
+    key.append(extension);
+}
+
+}  // namespace
 
 bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std::string_view extension,
                           std::size_t maxLength, TargetWriter& target, std::string& targetPath)
 {
-    // A NUL never occurs in a file name, so it keeps the two parts apart.
-    std::string key(base.substr(0, maxLength));
-    key += '\0';
-    key += extension;
-    const auto known = stops_.find(key);
-    std::int32_t counter = known != stops_.end() ? known->second : 0;
-
-    bool found = false;
-    for (; counter < CandidateCount; ++counter) {
-        targetPath.assign(dstPath);
-        AppendCandidate(targetPath, counter, base, maxLength);
-        targetPath += extension;
-        if (!target.NameTaken(targetPath)) {
-            found = true;
-            break;
+    std::string key;
+    // The counters of each width: 0 alone, then 1 to 9, 10 to 99, ...
+    std::int32_t first = 0;
+    std::int32_t end = 1;
+    for (std::size_t width = 0; first < CandidateCount; ++width, first = end, end *= 10) {
+        CandidatesKey(key, width, base, extension, maxLength);
+        const auto known = stops_.find(key);
+        std::int32_t counter = known != stops_.end() ? std::max(known->second, first) : first;
+        for (; counter < end; ++counter) {
+            targetPath.assign(dstPath);
+            AppendCandidate(targetPath, counter, base, maxLength);
+            targetPath += extension;
+            if (!target.NameTaken(targetPath))
+                break;
         }
+        if (known != stops_.end())
+            known->second = counter;
+        else if (counter > first)
+            stops_.emplace(key, counter);
+        if (counter < end)
+            return true;
     }
-    if (known != stops_.end())
-        known->second = counter;
-    else if (counter > 0)
-        stops_.emplace(std::move(key), counter);
-    return found;
+    return false;
 }

@@ -8,29 +8,40 @@
 
 #include "copyrun/TargetWriter.h"
 
-// The search for a free target name, with a memory of where the search of
-// each converted name stopped. Many source names can convert to one (3,000
-// photos all giving "__.jpg"); searching each of them from the plain name up
-// would test 1 + 2 + ... + n candidates. The names a run takes only add to
-// the target, so a candidate found taken stays taken, and the next search
-// of the same converted name may start where the last one stopped: it then
-// chooses exactly the name a search from the plain name would choose, as
-// long as nothing vanishes from the target meanwhile.
+// The search for a free target name, with a memory of the candidates found
+// taken. Many source names can convert to one (3,000 photos all giving
+// "__.jpg"), and different ones share candidates once the number in front
+// cuts them (with a maximum length of 50, "1" and the first 49 characters
+// of a long name: the numbered names of ten names that differ in their last
+// character are the same). Searching each file from the plain name up would
+// test 1 + 2 + ... + n candidates, and a target that holds the names of
+// earlier runs makes every search walk over them again.
+//
+// The candidates of one width of number (none, 1 to 9, 10 to 99, ...) are
+// decided by that width, the base as the width cuts it and the extension:
+// every converted name that agrees in these has the same candidates there.
+// The names a run takes only add to the target, so a candidate found taken
+// stays taken, and the next search that reaches the same candidates may
+// start where the last one stopped: it then chooses exactly the name a
+// search from the plain name would choose, as long as nothing vanishes from
+// the target meanwhile. Each candidate is found taken at most once, so a
+// run tests about as many names as it copies files, plus the names that
+// were in its way.
 //
 // One memory serves one pass: one target directory and one maximum length.
 class NameSearch {
 public:
     // Sets `targetPath` to the first free target path in `dstPath`: the
     // candidate of each counter in turn (see AppendCandidate), followed by
-    // `extension`. Starts at the counter where the last search of the same
-    // converted name stopped. False when no candidate is free.
+    // `extension`. Counters known to give taken names are not tested again.
+    // False when no candidate is free.
     bool FindFree(const std::string& dstPath, std::string_view base, std::string_view extension, std::size_t maxLength,
                   TargetWriter& target, std::string& targetPath);
 
 private:
-    // Keyed by what decides every candidate (with the pass's maximum
-    // length): the base as cut, then the extension. Only names whose search
-    // went past the plain name are kept, so the memory grows by one entry
-    // per converted name that clashed, and not at all when none does.
+    // Keyed by the width of the number, the base as it cuts it, and the
+    // extension: the counter where the last search of these candidates
+    // stopped (every candidate below it, of that width, is taken). Only
+    // searches that went past a width's first counter leave an entry.
     std::unordered_map<std::string, std::int32_t> stops_;
 };

@@ -64,3 +64,8 @@ bool AccessAcl::ApplyTo(int fd) const
 {
     return fsetxattr(fd, AttributeName, value_.data(), value_.size(), 0) == 0;
 }
+
+void AccessAcl::RemoveFrom(int fd)
+{
+    fremovexattr(fd, AttributeName);
+}

@@ -21,6 +21,10 @@ public:
     // Gives `fd` this ACL; false where its file system keeps none.
     bool ApplyTo(int fd) const;
 
+    // Takes away the access ACL of `fd` (one a new file took from its
+    // directory's default ACL), so that its permission bits tell all.
+    static void RemoveFrom(int fd);
+
 private:
     explicit AccessAcl(std::string value)
         : value_(std::move(value))

@@ -148,6 +148,7 @@ public:
     // final permission bits.
     std::error_code Create(Publishing& way, const std::string& directory, mode_t mode)
     {
+        inheritsAcl_ = HasDefaultAcl(directory);
         if (way == Publishing::LinkUnnamed) {
             fd_ = FileDescriptor(RetryOnInterrupt([&] { return calls_.openUnnamed(directory.c_str(), mode); }));
             if (fd_.valid()) {
@@ -177,12 +178,16 @@ public:
     // Copies the content and gives the file the source's attributes: the
     // permission bits `mode`, the access ACL when there is one, the
     // last-write time. A file system that keeps none of them (a FAT stick)
-    // still gets the copy.
+    // still gets the copy. A source without an ACL leaves the copy none
+    // either: what the copy took from its directory's default ACL goes, so
+    // that no entry there narrows or widens what the bits give.
     std::error_code Fill(int in, const struct stat& source, mode_t mode, const std::optional<AccessAcl>& acl,
                          const std::atomic<bool>& abandon)
     {
         if (const std::error_code error = CopyFileContent(in, fd_.get(), source, abandon, calls_))
             return error;
+        if (inheritsAcl_ && !acl)
+            AccessAcl::RemoveFrom(fd_.get());
         if (!modeGiven_)
             fchmod(fd_.get(), mode);
         if (acl)
@@ -290,6 +295,7 @@ private:
     std::optional<FileId> reservation_;
     FileId id_;
     bool modeGiven_ = false;
+    bool inheritsAcl_ = true;
     bool published_ = false;
 };
 

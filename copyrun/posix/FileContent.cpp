@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <fcntl.h>
-#include <optional>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -35,14 +35,14 @@ public:
     {
     }
 
-    // Copies `length` bytes (or, when it is not known, up to the end) from
-    // the current position of the source to the current position of the
-    // copy. Stops where the source ends sooner; `copied` tells how far.
-    std::error_code Stretch(std::optional<off_t> length, off_t& copied)
+    // Copies `length` bytes from the current position of the source to the
+    // current position of the copy. Stops where the source ends sooner;
+    // `copied` tells how far.
+    std::error_code Stretch(off_t length, off_t& copied)
     {
         copied = 0;
         for (;;) {
-            const off_t left = length ? *length - copied : RangeChunk;
+            const off_t left = length - copied;
             if (left <= 0)
                 return {};
             if (abandon_.load(std::memory_order_relaxed))
@@ -107,6 +107,37 @@ private:
     std::array<char, 64 * 1024> buffer_;
 };
 
+// A file that reports no length (those of /proc and /sys, whose content is
+// made as it is read) is read to its end only up to this, and never past
+// half the room left on the target: /proc/self/pagemap would fill any disk.
+// The largest such files (/proc/kallsyms) hold a few megabytes.
+constexpr off_t UnknownLengthCap = off_t{64} << 20;
+// Most files that report no length are empty: one piece of this size tells,
+// without asking the target for its room.
+constexpr off_t UnknownLengthProbe = off_t{64} << 10;
+
+std::error_code CopyOfUnknownLength(ContentCopy& copy, int out)
+{
+    off_t copied = 0;
+    if (const std::error_code error = copy.Stretch(UnknownLengthProbe, copied))
+        return error;
+    if (copied < UnknownLengthProbe)
+        return {};
+    off_t limit = UnknownLengthCap;
+    struct statvfs room {};
+    if (fstatvfs(out, &room) == 0)
+        limit = std::min(limit, static_cast<off_t>(room.f_bavail * room.f_frsize / 2));
+    // Read in whole probes, one past the limit to see whether the file goes
+    // on: some of these files take only reads of whole records.
+    limit -= limit % UnknownLengthProbe;
+    off_t more = 0;
+    if (const std::error_code error = copy.Stretch(std::max<off_t>(limit - copied, 0) + UnknownLengthProbe, more))
+        return error;
+    if (copied + more > limit)
+        return std::make_error_code(std::errc::file_too_large);
+    return {};
+}
+
 // Fewer blocks than the length needs: the file has holes (or its data is
 // kept inline, which the sparse way copies just as well).
 bool MayHaveHoles(const struct stat& source)
@@ -122,7 +153,7 @@ std::error_code CopyFileContent(int in, int out, const struct stat& source, cons
     ContentCopy copy(in, out, abandon, calls);
     off_t copied = 0;
     if (source.st_size == 0)
-        return copy.Stretch(std::nullopt, copied);
+        return CopyOfUnknownLength(copy, out);
     if (source.st_size > RangeChunk)
         posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);  // a larger read-ahead, where it is read from disk
     if (MayHaveHoles(source))

@@ -25,8 +25,8 @@ int ProcessUmask()
     return mask;
 }
 
-// A pass creates all its files in one directory: the answer for the last
-// directory asked about is kept.
+}  // namespace
+
 bool HasDefaultAcl(const std::string& directory)
 {
     thread_local std::string lastDirectory;
@@ -39,8 +39,6 @@ bool HasDefaultAcl(const std::string& directory)
     }
     return lastAnswer;
 }
-
-}  // namespace
 
 bool CreationGivesMode(const std::string& directory, mode_t mode)
 {

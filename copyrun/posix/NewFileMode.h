@@ -9,3 +9,8 @@
 // has no default ACL (which would decide them instead). When in doubt, no.
 // The mask is read once: the program never changes it.
 bool CreationGivesMode(const std::string& directory, mode_t mode);
+
+// Whether `directory` has a default ACL, which a file created in it takes as
+// its access ACL. When in doubt, yes. The answer for the last directory
+// asked about is kept, per thread: a pass creates all its files in one.
+bool HasDefaultAcl(const std::string& directory);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -282,10 +281,11 @@ TEST_P(CliExitStatus, FromThePassOwnCounts)
     ProcessOptions options;
     // Permissions bind root in no way: the run goes as an unprivileged user.
     options.inChild = [] {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(NobodyId) != 0 || setuid(NobodyId) != 0))
+        if (!DropToNobody())
             _exit(120);
     };
-    const ProcessResult r = RunProgram(KALVORIN_CLI, {"copy", src.path(), dst.path()}, options);
+    const ProgramForNobody cli(KALVORIN_CLI);
+    const ProcessResult r = RunProgram(cli.path(), {"copy", src.path(), dst.path()}, options);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     if (c.err.ends_with(": ")) {
         EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -212,10 +213,19 @@ TEST_F(CopyOneFileTest, FileSystemsReasonReachesTheResult)
 
 // When the chosen name appears between the test and the copy, the copy
 // fails instead of replacing it, and no other name is tried.
-class NameAppearsAfterTheTest : public TargetWriter {
+// Another program takes each of the first `count` names looked up, just
+// after the lookup has found it free.
+class NamesTakenAfterTheTest : public TargetWriter {
 public:
+    explicit NamesTakenAfterTheTest(int count)
+        : left_(count)
+    {
+    }
     bool NameTaken(const std::string& targetPath) override
     {
+        if (DiskTarget().NameTaken(targetPath) || left_ == 0)
+            return DiskTarget().NameTaken(targetPath);
+        --left_;
         WriteFile(targetPath, "someone else's");
         return false;
     }
@@ -224,18 +234,25 @@ public:
     {
         return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
     }
+
+private:
+    int left_;
 };
 
-TEST_F(CopyOneFileTest, NameTakenMeanwhileIsNotReplaced)
+// A name taken meanwhile is never replaced, and the file goes on to the
+// next free number, however often that happens to it.
+TEST_F(CopyOneFileTest, NameTakenMeanwhileGivesTheNextFreeNumber)
 {
     WriteFile(src / "Фото.JPG", "mine");
-    NameAppearsAfterTheTest target;
+    NamesTakenAfterTheTest target(3);
     const FileResult result = DoOneFile("Фото.JPG", paths, 50, log, target);
-    EXPECT_EQ(result.outcome, FileOutcome::CopyFailed);
-    EXPECT_EQ(result.reason, std::errc::file_exists);
-    EXPECT_EQ(log.lines().size(), 5u);
-    EXPECT_EQ(EntryNames(dst.path()), std::set<std::string>{"foto.jpg"});
-    EXPECT_EQ(ReadFile(dst / "foto.jpg"), "someone else's");
+    EXPECT_EQ(result.outcome, FileOutcome::Copied);
+    EXPECT_FALSE(result.reason) << result.reason.message();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"foto.jpg", "someone else's"},
+                                                                            {"1foto.jpg", "someone else's"},
+                                                                            {"2foto.jpg", "someone else's"},
+                                                                            {"3foto.jpg", "mine"}}));
 }
 
 // The source is read through its own name, bytes unchanged, whatever the

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,15 +57,25 @@ struct File {
 };
 
 struct SearchCase {
-    const char* label;
+    std::string label;
     std::size_t maxLength;
     std::unordered_set<std::string> takenBefore;
     std::vector<File> files;
+    int runs = 1;  // the files again in so many runs, each with a memory of its own
 };
+
+// A name of `length` characters (at least `digits`) that differs from the
+// others only in its last ones: a number of `digits` digits at the end.
+std::string NumberedName(std::size_t length, int number, int digits)
+{
+    std::string digitsText = std::to_string(number);
+    digitsText.insert(0, static_cast<std::size_t>(digits) - digitsText.size(), '0');
+    return std::string(length - digitsText.size(), 'p') + digitsText;
+}
 
 std::vector<SearchCase> SearchCases()
 {
-    return {
+    std::vector<SearchCase> cases{
         {"one name many times, gaps taken in advance",
          50,
          {"foto.jpg", "1foto.jpg", "3foto.jpg", "4foto.jpg", "7foto.jpg", "12foto.jpg"},
@@ -111,6 +122,24 @@ std::vector<SearchCase> SearchCases()
          {"foto.", "1foto"},
          {{"foto", ".jpg", 2}, {"foto", "", 2}, {"foto", ".", 2}, {"foto", ".png"}, {"foto", "", 1}, {"foto", ".jpg"}}},
     };
+    // Long names that differ only where the numbers cut them, run again and
+    // again into one target, at every maximum length around the width of
+    // the numbers, with bases of digits among them.
+    for (std::size_t maxLength = 2; maxLength <= 8; ++maxLength) {
+        SearchCase c{"names that differ beyond the cut, run three times, maximum length " + std::to_string(maxLength),
+                     maxLength,
+                     {"1.jpg", "12.jpg", "p1.jpg"},
+                     {},
+                     3};
+        for (int i = 0; i < 20; ++i) {
+            c.files.push_back({NumberedName(std::max<std::size_t>(maxLength, 2), i, 2), ".jpg"});
+            c.files.push_back({NumberedName(maxLength + 1, i, 2), ".jpg"});
+        }
+        c.files.push_back({"1", ".jpg", 3});
+        c.files.push_back({"12", ".jpg", 2});
+        cases.push_back(std::move(c));
+    }
+    return cases;
 }
 
 // Whatever the order of the files and whatever was taken before, the
@@ -122,25 +151,51 @@ TEST(NameSearchTest, ChoosesTheNamesOfASearchFromThePlainName)
         SCOPED_TRACE(c.label);
         NamesInMemory remembered(c.takenBefore);
         NamesInMemory plain(c.takenBefore);
-        NameSearch names;
-        int fileNumber = 0;
-        for (const File& file : c.files) {
-            for (int i = 0; i < file.times; ++i, ++fileNumber) {
-                SCOPED_TRACE("file " + std::to_string(fileNumber) + ": " + file.base + file.extension);
-                std::string chosen;
-                std::string expected;
-                const bool found = names.FindFree("", file.base, file.extension, c.maxLength, remembered, chosen);
-                ASSERT_EQ(found, FindFreeFromTheStart(file.base, file.extension, c.maxLength, plain, expected));
-                if (!found)
-                    continue;
-                ASSERT_EQ(chosen, expected);
-                if (!file.copyFails) {
-                    remembered.names.insert(chosen);
-                    plain.names.insert(expected);
+        for (int run = 0; run < c.runs; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            NameSearch names;
+            int fileNumber = 0;
+            for (const File& file : c.files) {
+                for (int i = 0; i < file.times; ++i, ++fileNumber) {
+                    SCOPED_TRACE("file " + std::to_string(fileNumber) + ": " + file.base + file.extension);
+                    std::string chosen;
+                    std::string expected;
+                    const bool found = names.FindFree("", file.base, file.extension, c.maxLength, remembered, chosen);
+                    ASSERT_EQ(found, FindFreeFromTheStart(file.base, file.extension, c.maxLength, plain, expected));
+                    if (!found)
+                        continue;
+                    ASSERT_EQ(chosen, expected);
+                    if (!file.copyFails) {
+                        remembered.names.insert(chosen);
+                        plain.names.insert(expected);
+                    }
                 }
             }
         }
     }
+}
+
+// 3,000 names of 50 characters that differ only in their last ones, run
+// four times into one target: their numbered names share candidates, and
+// the later runs find the earlier ones' names in their way. Each name in the
+// way is tested once per run, not once per file that meets it.
+TEST(NameSearchTest, RunsAgainWithLongNamesTestFewNamesPerFile)
+{
+    constexpr int Files = 3000;
+    NamesInMemory target({});
+    for (int run = 0; run < 4; ++run) {
+        target.probes = 0;
+        NameSearch names;
+        for (int i = 0; i < Files; ++i) {
+            std::string chosen;
+            ASSERT_TRUE(names.FindFree("", NumberedName(50, i, 8), ".jpg", 50, target, chosen));
+            target.names.insert(chosen);
+        }
+        // The plain name and the name found, the last search's stop, and
+        // the names of the earlier runs once each.
+        EXPECT_LE(target.probes, 3 * Files + 2 * run * Files) << "run " << run;
+    }
+    EXPECT_EQ(target.names.size(), std::size_t{4 * Files});
 }
 
 TEST(NameSearchTest, StartsWhereTheLastSearchOfTheNameStopped)

@@ -50,8 +50,9 @@ using Change = std::function<void(const Dirs&, const std::string& entry, const s
 using Undo = std::function<void(const Dirs&, const std::string& entry, const Tree& before)>;
 
 // Which copies fail once the change is made: the one in hand, or that one
-// and every later one.
-enum class Failing { FileInHand, EveryFile };
+// and every later one, or none (the file in hand is copied again, under the
+// next free name).
+enum class Failing { FileInHand, EveryFile, NoFile };
 
 struct Disturbance {
     const char* label;
@@ -114,7 +115,7 @@ const Disturbance Disturbances[] = {
     {"another process takes the chosen name",
      [](const Dirs&, const std::string&, const std::string& target) { CreateFromAnotherProcess(target); },
      [](const Dirs&, const std::string&, const Tree&) {},
-     Failing::FileInHand, OtherWriterContent},
+     Failing::NoFile, OtherWriterContent},
 };
 
 struct CopyAttempt {
@@ -125,7 +126,11 @@ struct CopyAttempt {
 // Makes its change as the first copy begins, and records every copy.
 class DisturbingTarget : public TargetWriter {
 public:
-    DisturbingTarget(const Dirs& dirs, Change change) : dirs_(dirs), change_(std::move(change)) {}
+    DisturbingTarget(const Dirs& dirs, Change change)
+        : dirs_(dirs)
+        , change_(std::move(change))
+    {
+    }
 
     bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
@@ -220,8 +225,14 @@ TEST_P(DisturbedPass, AffectedFilesAreReportedAndThePassEnds)
     ASSERT_TRUE(text) << "the pass did not end normally";
     const PassReport report = Parsed(*text);
 
-    // Every file was handed to the copy and counted, failed or not.
-    ASSERT_EQ(report.copies.size(), sources.size());
+    // Every file was handed to the copy and counted, failed or not; a file
+    // whose name was taken meanwhile, twice.
+    const bool retried = disturbance.failing == Failing::NoFile;
+    ASSERT_EQ(report.copies.size(), sources.size() + (retried ? 1 : 0));
+    if (retried) {
+        EXPECT_EQ(report.copies[1].source, report.copies[0].source);
+        EXPECT_NE(report.copies[1].target, report.copies[0].target);
+    }
     EXPECT_EQ(report.count, std::to_string(sources.size()));
 
     std::vector<std::string> expected{"start off", "stop on"};
@@ -230,10 +241,10 @@ TEST_P(DisturbedPass, AffectedFilesAreReportedAndThePassEnds)
         const CopyAttempt& copy = report.copies[i];
         const std::string entry = copy.source.substr(dirs.src.slashed().size());
         const std::string targetName = fs::path(copy.target).filename().string();
-        if (i == 0 || disturbance.failing == Failing::EveryFile) {
+        if ((i == 0 && !retried) || disturbance.failing == Failing::EveryFile) {
             for (const std::string& line : FailedCopyBlock(copy.source, copy.target))
                 expected.push_back(LogEvent(line));
-        } else {
+        } else if (i > 0 || !retried) {
             copied[targetName] = sources.at(entry);
         }
         if (i == 0 && disturbance.leftUnderTheName)

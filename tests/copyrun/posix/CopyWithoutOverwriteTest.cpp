@@ -25,6 +25,7 @@
 #include "support/DirectoryContents.h"
 #include "support/LimitedCopyCalls.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +136,102 @@ TEST_P(CopyWithoutOverwriteTest, KeepsPermissionsUnderADefaultAcl)
     ExpectModesKept({0644, 0755});
 }
 
+// Whether user NobodyId with `group` as its only group may open `path` for
+// reading; asked in a child, as root only.
+bool ReadableAs(const fs::path& path, gid_t group)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(NobodyId) != 0)
+            _exit(2);
+        _exit(open(path.c_str(), O_RDONLY | O_CLOEXEC) >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "the child could not become nobody";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The access ACL of `path` as its attribute holds it; empty when it has none.
+std::string AccessAclOf(const fs::path& path)
+{
+    char value[256];
+    const ssize_t size = getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
+    return size > 0 ? std::string(value, static_cast<std::size_t>(size)) : std::string();
+}
+
+template <std::size_t N>
+std::string AclBytes(const AclValue<N>& acl)
+{
+    return std::string(reinterpret_cast<const char*>(&acl), sizeof acl);
+}
+
+// Whatever the target directory's default ACL holds, the copy has the rights
+// its source has, as a copy that keeps permissions should: the source's
+// access ACL where it has one, otherwise exactly its permission bits, with
+// no entry inherited from the directory narrowing or widening them. Read as
+// the owning group and as others where the tests run as root.
+TEST_P(CopyWithoutOverwriteTest, HasItsSourcesRightsWhateverTheDefaultAcl)
+{
+    const std::uint32_t nobody = NobodyId;
+    struct DefaultAcl {
+        const char* label;
+        std::string value;
+    };
+    const DefaultAcl defaults[] = {
+        {"owning group none",
+         AclBytes(AclValue<4>{2, {{0x01, 7, ~0u}, {0x04, 0, ~0u}, {0x10, 0, ~0u}, {0x20, 0, ~0u}}})},
+        {"named user and group",
+         AclBytes(AclValue<6>{
+             2,
+             {{0x01, 7, ~0u}, {0x02, 7, nobody}, {0x04, 5, ~0u}, {0x08, 7, nobody}, {0x10, 7, ~0u}, {0x20, 0, ~0u}}})},
+        {"narrow mask", AclBytes(AclValue<4>{2, {{0x01, 7, ~0u}, {0x04, 7, ~0u}, {0x10, 1, ~0u}, {0x20, 7, ~0u}}})},
+        {"everyone everything", AclBytes(AclValue<3>{2, {{0x01, 7, ~0u}, {0x04, 7, ~0u}, {0x20, 7, ~0u}}})},
+    };
+    struct Source {
+        const char* label;
+        mode_t mode;
+        std::string acl;  // empty: none
+    };
+    const Source sources[] = {
+        {"group reads", 0640, ""},
+        {"others read", 0604, ""},
+        {"nobody else", 0600, ""},
+        // Owner rw-, user 12345 rw-, owning group r--, mask rw-, others ---.
+        {"access ACL", 0660,
+         AclBytes(AclValue<5>{2, {{0x01, 6, ~0u}, {0x02, 6, 12345}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}}})},
+    };
+    fs::permissions(src.path(), fs::perms(0755));
+    fs::permissions(dst.path(), fs::perms(0755));
+    for (const Source& source : sources) {
+        const fs::path from = src / source.label;
+        WriteFile(from, "rights");
+        ASSERT_EQ(chmod(from.c_str(), source.mode), 0);
+        if (!source.acl.empty() &&
+            setxattr(from.c_str(), "system.posix_acl_access", source.acl.data(), source.acl.size(), 0) != 0)
+            GTEST_SKIP() << "no ACLs on this file system: " << std::strerror(errno);
+    }
+    int made = 0;
+    for (const DefaultAcl& acl : defaults) {
+        ASSERT_EQ(setxattr(dst.path().c_str(), "system.posix_acl_default", acl.value.data(), acl.value.size(), 0), 0)
+            << std::strerror(errno);
+        for (const Source& source : sources) {
+            const fs::path from = src / source.label;
+            const fs::path to = dst / std::to_string(++made);
+            ASSERT_TRUE(Copy(from, to)) << reason.message();
+            SCOPED_TRACE(std::string(acl.label) + ", " + source.label);
+            EXPECT_EQ(StatOf(to).st_mode & 07777, source.mode);
+            EXPECT_EQ(AccessAclOf(to), source.acl);
+            if (geteuid() != 0)
+                continue;
+            const gid_t owningGroup = StatOf(to).st_gid;
+            EXPECT_EQ(owningGroup, StatOf(from).st_gid);
+            EXPECT_EQ(ReadableAs(to, owningGroup), ReadableAs(from, owningGroup)) << "as the owning group";
+            EXPECT_EQ(ReadableAs(to, NobodyId), ReadableAs(from, NobodyId)) << "as others";
+        }
+    }
+}
+
 // The copy stops at the length the source had when opened, so the two sizes
 // that matter are one past the kernel's chunk and none at all: a file that
 // reports no length can still have content.
@@ -149,6 +246,16 @@ TEST_P(CopyWithoutOverwriteTest, CopiesWholeFilesOfEveryLength)
 
     ASSERT_TRUE(Copy("/proc/self/status", dst / "status"));
     EXPECT_TRUE(ReadFile(dst / "status").starts_with("Name:"));
+}
+
+// A file that reports no length and has no end within reason (8 bytes for
+// every page of the address space) fails as too large, leaving nothing,
+// before it fills the disk.
+TEST_P(CopyWithoutOverwriteTest, FileOfNoLengthStopsBeforeFillingTheDisk)
+{
+    EXPECT_FALSE(Copy("/proc/self/pagemap", dst / "pagemap"));
+    EXPECT_EQ(reason, std::errc::file_too_large) << reason.message();
+    EXPECT_TRUE(EntryNames(dst.path()).empty());
 }
 
 TEST_P(CopyWithoutOverwriteTest, FollowsALinkInTheSource)
