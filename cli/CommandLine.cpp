@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
@@ -26,12 +27,39 @@ const char* const UsageText =
     "standard stream failed; 2 refused before it began; 64 usage error; 130 or\n"
     "143 stopped by SIGINT or SIGTERM.\n";
 
+namespace {
+
+// The first argument CLI11 left over, as GNU tools report it: an option
+// nobody knows, or else an operand nobody takes (--version takes none);
+// none when all were taken.
+std::optional<std::string> Leftover(const CLI::App& app, const CLI::App& copy, bool version)
+{
+    std::vector<std::string> rest = app.remaining(true);
+    std::erase(rest, "--");  // the end of the options, which CLI11 keeps
+    const auto option = std::find_if(rest.begin(), rest.end(),
+                                     [](const std::string& arg) { return arg.size() > 1 && arg.starts_with('-'); });
+    if (option != rest.end()) {
+        if (option->starts_with("--"))
+            return "unrecognized option '" + *option + "'";
+        return "invalid option -- '" + option->substr(1, 1) + "'";
+    }
+    if (rest.empty())
+        return std::nullopt;
+    if (copy.parsed() || version)
+        return "extra operand '" + rest.front() + "'";
+    return "unknown command '" + rest.front() + "'";
+}
+
+}  // namespace
+
 Request ParseCommandLine(const std::vector<std::string>& args)
 {
     CLI::App app("kalvorin-cli");
     app.set_help_flag("-h,--help");  // subcommands take it over
-    app.set_version_flag("--version", "");
+    bool version = false;
+    app.add_flag("--version", version);
     app.require_subcommand(0, 1);  // none is refused below, after --help and --version
+    app.allow_extras();            // left-overs are named below, as GNU tools name them
 
     ConvertRequest convertRequest;
     CLI::App* convert = app.add_subcommand("convert");
@@ -53,10 +81,16 @@ Request ParseCommandLine(const std::vector<std::string>& args)
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         return ShowHelp{};
-    } catch (const CLI::CallForVersion&) {
-        return ShowVersion{};
     } catch (const CLI::ParseError& e) {
-        return UsageError{e.what()};
+        // An unknown option is named before what it made go missing.
+        return UsageError{Leftover(app, *copy, version).value_or(e.what())};
+    }
+    if (const std::optional<std::string> leftover = Leftover(app, *copy, version))
+        return UsageError{*leftover};
+    if (version) {
+        if (args.size() > 1)
+            return UsageError{"extra operand '" + (args[0] == "--version" ? args[1] : args[0]) + "'"};
+        return ShowVersion{};
     }
     if (convert->parsed())
         return convertRequest;

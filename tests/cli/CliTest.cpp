@@ -174,14 +174,23 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
     UsageCase{"copy_help_among_operands", {"copy", "a", "-h"}, 0, "--dry-run"},
     UsageCase{"convert_help", {"convert", "-h"}, 0, "--file-names"},
     UsageCase{"version", {"--version"}, 0, "kalvorin-cli 0.1.0.22\n"},
+    UsageCase{"version_with_operand", {"--version", "extra"}, 64, "extra operand 'extra'"},
+    UsageCase{"operand_before_version", {"extra", "--version"}, 64, "extra operand 'extra'"},
+    UsageCase{"version_with_command", {"--version", "copy", "a", "b"}, 64, "extra operand 'copy'"},
     UsageCase{"no_command", {}, 64, "no command"},
-    UsageCase{"unknown_command", {"rename"}, 64, "rename"},
+    UsageCase{"unknown_command", {"rename"}, 64, "unknown command 'rename'"},
     UsageCase{"copy_one_operand", {"copy", "/tmp"}, 64, "TARGET"},
-    UsageCase{"copy_three_operands", {"copy", "a", "b", "c"}, 64, "c"},
-    UsageCase{"unknown_option", {"copy", "--force", "a", "b"}, 64, "--force"},
+    UsageCase{"copy_three_operands", {"copy", "a", "b", "c"}, 64, "extra operand 'c'"},
+    UsageCase{"unknown_option", {"copy", "--force", "a", "b"}, 64, "unrecognized option '--force'"},
+    UsageCase{"unknown_option_alone", {"--force"}, 64, "unrecognized option '--force'"},
+    UsageCase{"unknown_option_before_operands", {"copy", "--x"}, 64, "unrecognized option '--x'"},
+    UsageCase{"unknown_short_option", {"copy", "-x", "a", "b"}, 64, "invalid option -- 'x'"},
+    UsageCase{"unknown_option_after_dashes_is_an_operand", {"copy", "a", "--", "--x", "c"}, 64,
+              "extra operand 'c'"},
+    UsageCase{"version_inside_a_command", {"copy", "--version", "a", "b"}, 64, "unrecognized option '--version'"},
     UsageCase{"length_without_value", {"copy", "a", "b", "--max-length"}, 64, "--max-length"},
     UsageCase{"length_without_file_names", {"convert", "-l", "20", "x"}, 64, "--file-names"},
-    UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "-x"}));
+    UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "invalid option -- 'x'"}));
 // clang-format on
 
 // --- copy ------------------------------------------------------------------
@@ -343,8 +352,10 @@ TEST_F(CliCopy, MissingTargetIsRefusedUnlessCreationAsked)
     EXPECT_EQ(r.err, "kalvorin-cli: " + CreateTargetQuestion + "\n");
     EXPECT_FALSE(fs::exists(target));
 
+    // Asked for, the target is made without a word: no one is asked.
     r = RunCli({"copy", "--create-target", src.path(), target});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadFile(fs::path(target) / "a.txt"), "a");
 }
 
