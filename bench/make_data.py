@@ -8,6 +8,8 @@
   clash/      3,000 files of 4 KiB whose names all convert to "__.jpg"
   distinct/   3,000 files of 4 KiB whose names all convert to names of their own
   sparse/     one sparse file: 1 GiB long, 4 KiB of data in the middle
+  longline.txt  one name of 50 MB (Russian and Latin words) with an extension,
+              on one line
 
   make_data.py [ROOT [SET...]]   builds only the sets named (default: all)
 """
@@ -37,7 +39,7 @@ def name(rnd):
     return text
 
 
-SETS = ["names", "files", "big", "clash", "distinct", "sparse"]
+SETS = ["names", "files", "big", "clash", "distinct", "sparse", "longline"]
 
 
 def write_files(directory, names, block):
@@ -100,6 +102,16 @@ def main(root, sets):
             f.truncate(1 << 30)
             f.seek(1 << 29)
             f.write(small)
+
+    longline = os.path.join(root, "longline.txt")
+    if "longline" in sets and not os.path.exists(longline):
+        words = []
+        size = 0
+        while size < 50_000_000:
+            words.append(rnd.choice(RUSSIAN if rnd.random() < 0.7 else LATIN))
+            size += len(words[-1].encode()) + 1
+        with open(longline, "w", encoding="utf-8") as f:
+            f.write(" ".join(words) + ".Отчёт\n")
 
 
 if __name__ == "__main__":

@@ -2,16 +2,16 @@
 # Measures kalvorin-cli and the window against the usual tools, side by side,
 # on data sets built here (reproducible). Prints each median and the ratios.
 #   sh bench/run.sh [DATA_DIR [SECTION...]]   (default bench/data; needs ~1.5 GiB)
-# Sections: convert copy big clash sparse window (default: all of them).
+# Sections: convert copy big clash sparse window memory (default: all of them).
 set -eu
 cd "$(dirname "$0")/.."
 data=${1:-bench/data}
 [ $# -gt 0 ] && shift
-sections=${*:-convert copy big clash sparse window}
+sections=${*:-convert copy big clash sparse window memory}
 wanted() { case " $sections " in *" $1 "*) return 0 ;; esac; return 1; }
 
 need=""
-for p in hyperfine detox icu-devtools python3 jq; do
+for p in hyperfine detox icu-devtools python3 jq time; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need="$need $p"
 done
 if [ -n "$need" ]; then
@@ -35,6 +35,7 @@ wanted convert && sets="$sets names"
 wanted big && sets="$sets big"
 wanted clash && sets="$sets clash distinct"
 wanted sparse && sets="$sets sparse"
+wanted memory && sets="$sets longline"
 echo "Building data sets in $data ..."
 python3 bench/make_data.py "$data" $sets
 out=$(mktemp -d "${TMPDIR:-/tmp}/kalvorin-bench-XXXXXX")
@@ -156,4 +157,14 @@ if wanted window && [ -x build-bench/bench/window_run_bench ]; then
     echo "progress tick, worst delay          $(worst "worst progress tick delay ms") ms   (goal < 250)"
     echo "window timer (20 ms probe), worst   $(worst "worst window timer delay ms (20 ms probe)") ms"
     echo "window / kalvorin-cli = $(ratio "$t_win" "$t_copy"); goal <= 1.5"
+fi
+
+if wanted memory; then
+    echo
+    echo "== Peak memory of convert on one line of 50 MB =="
+    line_kib=$(($(wc -c < "$data/longline.txt") / 1024))
+    for options in "" "--file-names"; do
+        peak=$(/usr/bin/time -f %M "$cli" convert $options < "$data/longline.txt" 2>&1 >/dev/null | tail -1)
+        printf '%-32s %s KiB   (peak / line = %s; goal < 2)\n' "convert $options" "$peak" "$(ratio "$peak" "$line_kib")"
+    done
 fi

@@ -15,6 +15,7 @@
 
 #include "cli/CliProcess.h"
 #include "conversion/Transliteration.h"
+#include "copyrun/TargetName.h"
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
@@ -77,17 +78,41 @@ TEST(CliConvert, StreamsManyLinesInOrder)
     EXPECT_TRUE(r.out == expected) << "output differs";
 }
 
-// A name far longer than the program's read buffer comes out whole.
-TEST(CliConvert, NameLongerThanAnyBuffer)
+// The form of a file name as the copy gives it, with the default length.
+std::string FileNameForm(std::string_view name)
+{
+    const std::size_t extensionStart = ExtensionStart(name);
+    std::string base, form;
+    AppendTransliteration(name.substr(0, extensionStart), base);
+    AppendCandidate(form, 0, base, 50);
+    if (extensionStart < name.size()) {
+        form += '.';
+        AppendTransliteration(name.substr(extensionStart + 1), form);
+    }
+    return form;
+}
+
+// Names far longer than the program's read buffer come out whole, as the
+// short ones do: letters with their composing marks, broken sequences and a
+// CR before the LF wherever the buffers end, in both forms.
+TEST(CliConvert, NamesLongerThanAnyBuffer)
 {
     std::string name;
     while (name.size() < (std::size_t{3} << 20))
-        name += "Длинное имя — ";
+        name += "Длинное имя — и\xCC\x86 \xE2\x82Е\xCC\x88\r";
+    const std::string longExtension = "a." + name + "z";
     std::string converted;
     AppendTransliteration(name, converted);
-    const ProcessResult r = RunCli({"convert"}, "a\n" + name + "\r\nb");
+
+    ProcessResult r = RunCli({"convert"}, "a\n" + name + "\r\n\nb");
+    EXPECT_EQ(r.status, 1);  // the empty line after the long one
+    EXPECT_TRUE(r.out == "a\n" + converted + "\n\nb\n") << "output differs";
+    EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
+
+    r = RunCli({"convert", "--file-names"}, "a\n" + name + ".Txt\r\n" + longExtension + "\nb");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out == "a\n" + converted + "\nb\n") << "output differs";
+    EXPECT_TRUE(r.out == "a\n" + FileNameForm(name + ".Txt") + "\n" + FileNameForm(longExtension) + "\nb\n")
+        << "output differs";
 }
 
 // `convert --file-names` prints the names a copy gives the same files: base
