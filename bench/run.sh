@@ -163,7 +163,7 @@ if wanted memory; then
     echo
     echo "== Peak memory of convert on one line of 50 MB =="
     line_kib=$(($(wc -c < "$data/longline.txt") / 1024))
-    for options in "" "--file-names"; do
+    for options in "" "--file-names" "-0 --file-names"; do
         peak=$(/usr/bin/time -f %M "$cli" convert $options < "$data/longline.txt" 2>&1 >/dev/null | tail -1)
         printf '%-32s %s KiB   (peak / line = %s; goal < 2)\n' "convert $options" "$peak" "$(ratio "$peak" "$line_kib")"
     done

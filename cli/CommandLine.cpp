@@ -7,19 +7,23 @@
 
 const char* const UsageText =
     "Usage:\n"
-    "  kalvorin-cli convert [--file-names [-l N]] [--] [NAME...]\n"
+    "  kalvorin-cli convert [--file-names [-l N]] [-0] [--] [NAME...]\n"
     "      Print the web-safe form of each NAME, one per line; with no NAME,\n"
     "      convert each line of standard input.\n"
     "        --file-names        take each NAME as a file name and print the name\n"
     "                            copy would give it (base and extension apart)\n"
     "        -l, --max-length N  with --file-names: longest base name (default 50)\n"
-    "  kalvorin-cli copy [-l N] [--create-target] [-n] [--] SOURCE TARGET\n"
+    "        -0, --null          names read and printed end with NUL, not a line\n"
+    "                            break (for find -print0 and xargs -0)\n"
+    "  kalvorin-cli copy [-l N] [--create-target] [-n] [-v] [--] SOURCE TARGET\n"
     "      Copy every file at the top level of SOURCE into TARGET under its\n"
     "      web-safe name, never overwriting anything; the log goes to standard\n"
     "      output.\n"
     "        -l, --max-length N  longest base name, the number in front included (default 50)\n"
     "        --create-target     create TARGET (one level) when it does not exist\n"
     "        -n, --dry-run       write nothing; report the name each file would get\n"
+    "        -v, --verbose       after the log's lines for each file copied, print\n"
+    "                            'SOURCE/NAME' -> 'TARGET/NEW' as cp -v does\n"
     "  kalvorin-cli -h | --help | --version\n"
     "\n"
     "Exit status: 0 every file meant for copying was copied; 1 a file was not\n"
@@ -66,6 +70,7 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     convert->positionals_at_end();
     CLI::Option* fileNames = convert->add_flag("--file-names", convertRequest.fileNames);
     convert->add_option("-l,--max-length", convertRequest.maxLengthText)->needs(fileNames);
+    convert->add_flag("-0,--null", convertRequest.nullSeparated);
     convert->add_option("NAME", convertRequest.names);
 
     CopyRequest copyRequest;
@@ -73,6 +78,7 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     copy->add_option("-l,--max-length", copyRequest.maxLengthText);
     copy->add_flag("--create-target", copyRequest.createTarget);
     copy->add_flag("-n,--dry-run", copyRequest.dryRun);
+    copy->add_flag("-v,--verbose", copyRequest.verbose);
     copy->add_option("SOURCE", copyRequest.source)->required();
     copy->add_option("TARGET", copyRequest.target)->required();
 

@@ -324,7 +324,7 @@ int RunConvert(const ConvertRequest& request)
             return Refused;
     }
     StderrLog log;
-    const char separator = '\n';
+    const char separator = request.nullSeparated ? '\0' : '\n';
     NameWriter writer(log, fileNameLength, separator);
     bool done = true;
     if (request.names.empty()) {

@@ -109,6 +109,10 @@ TEST(CliConvert, NamesLongerThanAnyBuffer)
     EXPECT_TRUE(r.out == "a\n" + converted + "\n\nb\n") << "output differs";
     EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
 
+    r = RunCli({"convert", "-0"}, name + '\0' + name);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == converted + '\0' + converted + '\0') << "output differs";
+
     r = RunCli({"convert", "--file-names"}, "a\n" + name + ".Txt\r\n" + longExtension + "\nb");
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out == "a\n" + FileNameForm(name + ".Txt") + "\n" + FileNameForm(longExtension) + "\nb\n")
@@ -157,6 +161,33 @@ TEST(CliConvert, FileNamesDefaultLengthAndRefusedLength)
     EXPECT_EQ(r.err, "kalvorin-cli: " + LengthTooSmallBox + "\n");
 }
 
+// With -0 names are read and written ended by NUL, as find -print0 and
+// xargs -0 have them: a LF or a CR is part of a name, an empty name is an
+// empty record.
+TEST(CliConvert, NulSeparatedNames)
+{
+    using namespace std::string_literals;
+    struct {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"convert", "-0"}, "Щука\0a\nb\r\0last"s, 0, "shchuka\0a_b_\0last\0"s},
+        {{"convert", "--null", "--file-names", "-l", "5"},
+         "Фото 1.JPG\0\0длинное.txt\0"s,
+         1,
+         "foto_.jpg\0\0dlinn.txt\0"s},
+        {{"convert", "-0", "Щ", "a\nb"}, "", 0, "shch\0a_b\0"s},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = RunCli(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
+        EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+        EXPECT_EQ(r.err, c.status ? std::string(EmptyNameLine) + "\n" : "");
+    }
+}
+
 // --- usage ------------------------------------------------------------------
 
 struct UsageCase {
@@ -166,7 +197,10 @@ struct UsageCase {
     const char* outContains;  // for a usage error: what the one line names
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class CliUsage : public testing::TestWithParam<UsageCase> {};
 
@@ -384,6 +418,71 @@ TEST_F(CliCopy, MissingTargetIsRefusedUnlessCreationAsked)
     EXPECT_EQ(ReadFile(fs::path(target) / "a.txt"), "a");
 }
 
+// -v says each copy as cp -v does, 'OLD' -> 'NEW' with a shell's quoting,
+// after the log's own lines for that file; without those lines the output
+// is the log, byte for byte.
+TEST_F(CliCopy, VerboseSaysEachCopyAsCpDoes)
+{
+    const std::string from = src.slashed(), to = dst.slashed();
+    struct Named {
+        std::string name, newName, line;
+    };
+    const std::vector<Named> names = {
+        {"Фото 1.JPG", "foto_1.jpg", "'" + from + "Фото 1.JPG' -> '" + to + "foto_1.jpg'"},
+        {"it's.txt", "it_s.txt", "'" + from + "it'\\''s.txt' -> '" + to + "it_s.txt'"},
+        {"a\nb", "a_b", "'" + from + "a'$'\\n''b' -> '" + to + "a_b'"},
+        {"\t\x1b", "__", "'" + from + "'$'\\t\\033' -> '" + to + "__'"},
+        {"x\xFFy", "x_y", "'" + from + "x'$'\\377''y' -> '" + to + "x_y'"},
+    };
+    for (const Named& n : names)
+        WriteFile(src / n.name, n.name);
+    WriteFile(src / ".hidden", "h");
+
+    for (const bool dryRun : {false, true}) {
+        std::vector<std::string> args{"copy", src.path(), dst.path()};
+        if (dryRun)
+            args.insert(args.begin() + 1, "-n");
+        const ProcessResult plain = RunCli(args);
+        fs::remove_all(dst.path());
+        fs::create_directory(dst.path());
+        args.insert(args.begin() + 1, "--verbose");
+        const ProcessResult r = RunCli(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::string log = r.out;
+        for (const Named& n : names) {
+            const std::size_t at = log.find(n.line + "\n");
+            ASSERT_NE(at, std::string::npos) << n.line << " in\n" << r.out;
+            if (dryRun) {
+                // The line the dry run logs for that file comes just before.
+                const std::string logged = DryRunLine(from + n.name, to + n.newName) + "\n";
+                EXPECT_EQ(log.substr(at - std::min(at, logged.size()), logged.size()), logged) << n.line;
+            }
+            log.erase(at, n.line.size() + 1);
+        }
+        EXPECT_EQ(log, plain.out) << (dryRun ? "dry run" : "run");
+        fs::remove_all(dst.path());
+        fs::create_directory(dst.path());
+    }
+}
+
+// A target made by --create-target is said with -v only, on standard error,
+// as mkdir -v says it; a dry run makes none and says none.
+TEST_F(CliCopy, VerboseSaysTheTargetItMakes)
+{
+    WriteFile(src / "a.txt", "a");
+    const std::string target = (dst / "new").string();
+    ProcessResult r = RunCli({"copy", "-n", "-v", "--create-target", src.path(), target});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(fs::exists(target));
+
+    r = RunCli({"copy", "-v", "--create-target", src.path(), target});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "kalvorin-cli: created directory '" + target + "'\n");
+    EXPECT_EQ(ReadFile(fs::path(target) / "a.txt"), "a");
+}
+
 struct RefusalCase {
     const char* label;
     std::string maxLength;
@@ -392,7 +491,10 @@ struct RefusalCase {
     std::string err;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class CliRefusal : public CliCopy, public testing::WithParamInterface<RefusalCase> {};
 
