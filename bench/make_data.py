@@ -10,6 +10,8 @@
   long/       12,000 files of 4 KiB of 50-character names that differ only at the end
   sparse/     one sparse file: 1 GiB long, 4 KiB of data in the middle
   hidden/     100,000 empty hidden files: a run writes a log line for each
+  longline.txt  one name of 50 MB (Russian and Latin words) with an extension,
+              on one line
 
   make_data.py [ROOT [SET...]]   builds only the sets named (default: all)
 """
@@ -39,7 +41,7 @@ def name(rnd):
     return text
 
 
-SETS = ["names", "files", "big", "clash", "distinct", "long", "sparse", "hidden"]
+SETS = ["names", "files", "big", "clash", "distinct", "long", "sparse", "hidden", "longline"]
 
 
 def write_files(directory, names, block):
@@ -112,6 +114,16 @@ def main(root, sets):
     hidden = os.path.join(root, "hidden")
     if "hidden" in sets and not os.path.isdir(hidden):
         write_files(hidden, (".Снимок %06d.jpg" % i for i in range(100_000)), b"")
+
+    longline = os.path.join(root, "longline.txt")
+    if "longline" in sets and not os.path.exists(longline):
+        words = []
+        size = 0
+        while size < 50_000_000:
+            words.append(rnd.choice(RUSSIAN if rnd.random() < 0.7 else LATIN))
+            size += len(words[-1].encode()) + 1
+        with open(longline, "w", encoding="utf-8") as f:
+            f.write(" ".join(words) + ".Отчёт\n")
 
 
 if __name__ == "__main__":

@@ -2,16 +2,16 @@
 # Measures kalvorin-cli and the window against the usual tools, side by side,
 # on data sets built here (reproducible). Prints each median and the ratios.
 #   sh bench/run.sh [DATA_DIR [SECTION...]]   (default bench/data; needs ~1.5 GiB)
-# Sections: convert copy big clash sparse window log (default: all of them).
+# Sections: convert copy big clash sparse window log memory (default: all of them).
 set -eu
 cd "$(dirname "$0")/.."
 data=${1:-bench/data}
 [ $# -gt 0 ] && shift
-sections=${*:-convert copy big clash sparse window log}
+sections=${*:-convert copy big clash sparse window log memory}
 wanted() { case " $sections " in *" $1 "*) return 0 ;; esac; return 1; }
 
 need=""
-for p in hyperfine detox icu-devtools python3 jq; do
+for p in hyperfine detox icu-devtools python3 jq time; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need="$need $p"
 done
 if [ -n "$need" ]; then
@@ -36,6 +36,7 @@ wanted big && sets="$sets big"
 wanted clash && sets="$sets clash distinct long"
 wanted sparse && sets="$sets sparse"
 wanted log && sets="$sets hidden"
+wanted memory && sets="$sets longline"
 echo "Building data sets in $data ..."
 python3 bench/make_data.py "$data" $sets
 out=$(mktemp -d "${TMPDIR:-/tmp}/kalvorin-bench-XXXXXX")
@@ -185,4 +186,14 @@ if wanted log && [ -x build-bench/bench/window_run_bench ]; then
     echo "run, to its last line shown         $(cat "$out"/log-*.txt | sed -n 's/^run seconds: //p' | sort -n | sed -n 2p) s   (median of 3)"
     echo "log lines                           $(sed -n "s/^log lines: //p" "$out/log-1.txt")"
     echo "window timer (20 ms probe), worst   $(worst "worst window timer delay ms (20 ms probe)") ms   (goal < 100)"
+fi
+
+if wanted memory; then
+    echo
+    echo "== Peak memory of convert on one line of 50 MB =="
+    line_kib=$(($(wc -c < "$data/longline.txt") / 1024))
+    for options in "" "--file-names" "-0 --file-names"; do
+        peak=$(/usr/bin/time -f %M "$cli" convert $options < "$data/longline.txt" 2>&1 >/dev/null | tail -1)
+        printf '%-32s %s KiB   (peak / line = %s; goal < 2)\n' "convert $options" "$peak" "$(ratio "$peak" "$line_kib")"
+    done
 fi

@@ -1,24 +1,29 @@
 #include "cli/CommandLine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
 const char* const UsageText =
     "Usage:\n"
-    "  kalvorin-cli convert [--file-names [-l N]] [--] [NAME...]\n"
+    "  kalvorin-cli convert [--file-names [-l N]] [-0] [--] [NAME...]\n"
     "      Print the web-safe form of each NAME, one per line; with no NAME,\n"
     "      convert each line of standard input.\n"
     "        --file-names        take each NAME as a file name and print the name\n"
     "                            copy would give it (base and extension apart)\n"
     "        -l, --max-length N  with --file-names: longest base name (default 50)\n"
-    "  kalvorin-cli copy [-l N] [--create-target] [-n] [--] SOURCE TARGET\n"
+    "        -0, --null          names read and printed end with NUL, not a line\n"
+    "                            break (for find -print0 and xargs -0)\n"
+    "  kalvorin-cli copy [-l N] [--create-target] [-n] [-v] [--] SOURCE TARGET\n"
     "      Copy every file at the top level of SOURCE into TARGET under its\n"
     "      web-safe name, never overwriting anything; the log goes to standard\n"
     "      output.\n"
     "        -l, --max-length N  longest base name, the number in front included (default 50)\n"
     "        --create-target     create TARGET (one level) when it does not exist\n"
     "        -n, --dry-run       write nothing; report the name each file would get\n"
+    "        -v, --verbose       after the log's lines for each file copied, print\n"
+    "                            'SOURCE/NAME' -> 'TARGET/NEW' as cp -v does\n"
     "  kalvorin-cli -h | --help | --version\n"
     "\n"
     "Exit status: 0 every file meant for copying was copied; 1 a file was not\n"
@@ -26,18 +31,46 @@ const char* const UsageText =
     "standard stream failed; 2 refused before it began; 64 usage error; 130 or\n"
     "143 stopped by SIGINT or SIGTERM.\n";
 
+namespace {
+
+// The first argument CLI11 left over, as GNU tools report it: an option
+// nobody knows, or else an operand nobody takes (--version takes none);
+// none when all were taken.
+std::optional<std::string> Leftover(const CLI::App& app, const CLI::App& copy, bool version)
+{
+    std::vector<std::string> rest = app.remaining(true);
+    std::erase(rest, "--");  // the end of the options, which CLI11 keeps
+    const auto option = std::find_if(rest.begin(), rest.end(),
+                                     [](const std::string& arg) { return arg.size() > 1 && arg.starts_with('-'); });
+    if (option != rest.end()) {
+        if (option->starts_with("--"))
+            return "unrecognized option '" + *option + "'";
+        return "invalid option -- '" + option->substr(1, 1) + "'";
+    }
+    if (rest.empty())
+        return std::nullopt;
+    if (copy.parsed() || version)
+        return "extra operand '" + rest.front() + "'";
+    return "unknown command '" + rest.front() + "'";
+}
+
+}  // namespace
+
 Request ParseCommandLine(const std::vector<std::string>& args)
 {
     CLI::App app("kalvorin-cli");
     app.set_help_flag("-h,--help");  // subcommands take it over
-    app.set_version_flag("--version", "");
+    bool version = false;
+    app.add_flag("--version", version);
     app.require_subcommand(0, 1);  // none is refused below, after --help and --version
+    app.allow_extras();            // left-overs are named below, as GNU tools name them
 
     ConvertRequest convertRequest;
     CLI::App* convert = app.add_subcommand("convert");
     convert->positionals_at_end();
     CLI::Option* fileNames = convert->add_flag("--file-names", convertRequest.fileNames);
     convert->add_option("-l,--max-length", convertRequest.maxLengthText)->needs(fileNames);
+    convert->add_flag("-0,--null", convertRequest.nullSeparated);
     convert->add_option("NAME", convertRequest.names);
 
     CopyRequest copyRequest;
@@ -45,6 +78,7 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     copy->add_option("-l,--max-length", copyRequest.maxLengthText);
     copy->add_flag("--create-target", copyRequest.createTarget);
     copy->add_flag("-n,--dry-run", copyRequest.dryRun);
+    copy->add_flag("-v,--verbose", copyRequest.verbose);
     copy->add_option("SOURCE", copyRequest.source)->required();
     copy->add_option("TARGET", copyRequest.target)->required();
 
@@ -53,10 +87,16 @@ Request ParseCommandLine(const std::vector<std::string>& args)
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         return ShowHelp{};
-    } catch (const CLI::CallForVersion&) {
-        return ShowVersion{};
     } catch (const CLI::ParseError& e) {
-        return UsageError{e.what()};
+        // An unknown option is named before what it made go missing.
+        return UsageError{Leftover(app, *copy, version).value_or(e.what())};
+    }
+    if (const std::optional<std::string> leftover = Leftover(app, *copy, version))
+        return UsageError{*leftover};
+    if (version) {
+        if (args.size() > 1)
+            return UsageError{"extra operand '" + (args[0] == "--version" ? args[1] : args[0]) + "'"};
+        return ShowVersion{};
     }
     if (convert->parsed())
         return convertRequest;

@@ -14,11 +14,13 @@ struct ConvertRequest {
     std::vector<std::string> names;  // empty: read standard input
     bool fileNames = false;          // each name is a file name, named as the copy names it
     std::string maxLengthText = "50";  // with fileNames: the longest base name
+    bool nullSeparated = false;        // names read and written ended by NUL, not by LF
 };
 struct CopyRequest {
     std::string maxLengthText = "50";
     bool createTarget = false;
     bool dryRun = false;
+    bool verbose = false;  // each copy said on standard output, as cp -v says it
     std::string source;
     std::string target;
 };

@@ -12,10 +12,13 @@ void ConsoleHost::SetButtonEnabled(RunButton, bool) {}
 
 int ConsoleHost::MessageBox(std::string text, std::string, int flags)
 {
+    const bool question = (flags & Mb::YesNo) == Mb::YesNo;
+    // --create-target answered the question before it was asked: no one is
+    // asked, so nothing is said.
+    if (question && createTarget_)
+        return Id::Yes;
     progress_.Print("kalvorin-cli: " + text + "\n", true);
-    if ((flags & Mb::YesNo) == Mb::YesNo)
-        return createTarget_ ? Id::Yes : Id::No;
-    return Id::Ok;
+    return question ? Id::No : Id::Ok;
 }
 
 void ConsoleHost::FileNotCopied(const std::string& entryName, std::error_code reason)

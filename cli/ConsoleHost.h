@@ -10,7 +10,8 @@ class ProgressTicker;
 // The run's window for a terminal: log lines go to standard output, a message
 // box's text and the reason of each file not copied to standard error, each
 // line after "kalvorin-cli: ". The question about a missing target is
-// answered Yes only when the user asked for the target to be created.
+// answered Yes, unseen, when the user asked for the target to be created;
+// otherwise it is shown and answered No.
 class ConsoleHost : public RunHost {
 public:
     ConsoleHost(bool createTarget, ProgressTicker& progress)

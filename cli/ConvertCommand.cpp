@@ -1,7 +1,10 @@
 #include "cli/ConvertCommand.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,165 +28,274 @@ public:
     }
 };
 
-// Turns one name into its output line; false for an empty name, which gives
-// an empty line after the conversion's own error line.
-class NameConverter {
-public:
-    virtual ~NameConverter() = default;
-    virtual bool AppendLine(std::string_view name, std::string& out) = 0;
-};
+// The most bytes of a name converted in one go: a longer name goes through
+// in parts, so that input and output stay in cache and a name of any length
+// needs no more room than this.
+constexpr std::size_t PartSize = std::size_t{1} << 18;
 
-class PlainNames : public NameConverter {
+// Writes converted names to standard output through a buffer of fixed size,
+// each followed by the separator: a name's web-safe form, or with
+// `fileNameLength` its form as the copy names a file (the base cut to that
+// length, no number in front). An empty name (an empty base) gives only the
+// separator, after the conversion's own error line.
+class NameWriter {
 public:
-    explicit PlainNames(LogSink& log)
+    NameWriter(LogSink& log, std::optional<std::size_t> fileNameLength, char separator)
         : log_(log)
+        , fileNameLength_(fileNameLength)
+        , separator_(separator)
     {
-    }
-    bool AppendLine(std::string_view name, std::string& out) override
-    {
-        std::string converted;
-        const bool named = DoOneTlit(name, converted, log_);
-        out += converted;
-        out += '\n';
-        return named;
     }
 
-private:
-    LogSink& log_;
-};
-
-// A file name as the copy names it: the base cut to the maximum length, no
-// number in front.
-class FileNames : public NameConverter {
-public:
-    FileNames(LogSink& log, std::size_t maxLength)
-        : log_(log)
-        , maxLength_(maxLength)
+    // One whole name, of any length.
+    void Name(std::string_view name)
     {
-    }
-    bool AppendLine(std::string_view name, std::string& out) override
-    {
-        ConvertedName converted;
-        const bool named = ConvertEntryName(name, converted, log_);
-        if (named) {
-            AppendCandidate(out, 0, converted.base, maxLength_);
-            out += converted.extension;
+        const std::size_t baseEnd = fileNameLength_ ? ExtensionStart(name) : name.size();
+        if (baseEnd == 0) {
+            log_.AddToLog(std::string(EmptyNameLine));
+            allNamed_ = false;
+        } else if (fileNameLength_) {
+            Convert(name.substr(0, baseEnd), *fileNameLength_);
+            const std::string_view extension = name.substr(baseEnd);
+            if (!extension.empty()) {
+                Put(extension.front());  // the dot
+                Convert(extension.substr(1));
+            }
+        } else {
+            Convert(name);
         }
-        out += '\n';
-        return named;
+        Put(separator_);
     }
 
+    // A name of any length in parts, for the plain form only: the first
+    // parts (each ending where TransliterationCut says), then the rest with
+    // its separator.
+    void NamePart(std::string_view part) { Convert(part); }
+    void NameEnd(std::string_view rest)
+    {
+        Convert(rest);
+        Put(separator_);
+    }
+
+    // Whole lines, each ended by a LF and no longer than PartSize in all, in
+    // the plain form: the block conversion.
+    void Lines(std::string_view lines)
+    {
+        char* const at = Room(MaxTransliterationSize(lines.size()));
+        std::size_t emptyNames = 0;
+        used_ = static_cast<std::size_t>(TransliterateLinesInto(lines, at, emptyNames) - out_.get());
+        allNamed_ = allNamed_ && emptyNames == 0;
+        // The empty-name line for each empty name, as DoOneTlit writes it.
+        for (; emptyNames > 0; --emptyNames)
+            log_.AddToLog(std::string(EmptyNameLine));
+    }
+
+    // Writes what the buffer holds; false when standard output failed, now or before.
+    bool Flush()
+    {
+        failed_ = !WriteOut(std::string_view(out_.get(), used_)) || failed_;
+        used_ = 0;
+        return !failed_;
+    }
+
+    bool Failed() const { return failed_; }
+    bool AllNamed() const { return allNamed_; }
+
 private:
+    static constexpr std::size_t Capacity = MaxTransliterationSize(PartSize) + 1;
+
+    // Room for `size` bytes (at most Capacity) at the end of the buffer.
+    char* Room(std::size_t size)
+    {
+        if (Capacity - used_ < size)
+            Flush();
+        return out_.get() + used_;
+    }
+
+    void Put(char c)
+    {
+        *Room(1) = c;
+        ++used_;
+    }
+
+    // Converts `text` a part at a time, keeping no more than `limit` bytes
+    // of its form: the parts after those are not converted at all.
+    void Convert(std::string_view text, std::size_t limit = std::string_view::npos)
+    {
+        while (!text.empty() && limit > 0) {
+            const std::size_t size =
+                text.size() > PartSize ? TransliterationCut(text.substr(0, PartSize)) : text.size();
+            char* const at = Room(MaxTransliterationSize(size));
+            const std::size_t written =
+                std::min(static_cast<std::size_t>(TransliterateInto(text.substr(0, size), at) - at), limit);
+            used_ += written;
+            limit -= written;
+            text.remove_prefix(size);
+        }
+    }
+
     LogSink& log_;
-    std::size_t maxLength_;
+    std::optional<std::size_t> fileNameLength_;
+    char separator_;
+    std::unique_ptr<char[]> out_ = std::make_unique_for_overwrite<char[]>(Capacity);
+    std::size_t used_ = 0;
+    bool failed_ = false;
+    bool allNamed_ = true;
 };
 
-// Converts the names given on the command line, each on its own line. A
-// name here may hold any byte, line breaks included. Gives whether every
-// name was converted.
-bool ConvertArguments(const std::vector<std::string>& names, NameConverter& converter)
-{
-    std::string out;
-    bool allNamed = true;
-    for (const std::string& name : names)
-        allNamed = converter.AppendLine(name, out) && allNamed;
-    WriteOut(out);
-    return allNamed;
-}
+// A name too long for the input buffer, held whole until its end is read
+// (the form of a file name needs its last dot). Grows by realloc, which
+// moves a large block's pages rather than copying them, so a long name
+// takes about its own length in memory.
+class HeldName {
+public:
+    void Append(std::string_view text)
+    {
+        if (size_ + text.size() > capacity_) {
+            const std::size_t capacity = std::max(size_ + text.size(), capacity_ * 2);
+            char* grown = static_cast<char*>(std::realloc(bytes_.get(), capacity));
+            if (!grown)
+                throw std::bad_alloc();
+            (void)bytes_.release();
+            bytes_.reset(grown);
+            capacity_ = capacity;
+        }
+        std::memcpy(bytes_.get() + size_, text.data(), text.size());
+        size_ += text.size();
+    }
+    std::string_view View() const { return {bytes_.get(), size_}; }
+    bool Empty() const { return size_ == 0; }
+    void Release() { *this = HeldName(); }
 
-// Converts standard input a buffer of whole lines at a time, holding no more
-// than one buffer and the line it ends inside (a longer line grows it).
-// Plain names go through the block conversion; file names one line at a
-// time through `fileNames` when given.
+private:
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char, Free> bytes_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Converts standard input a buffer of names at a time. A name longer than
+// the buffer goes through in parts (the plain form) or is held whole (the
+// form of a file name); nothing else grows.
 class InputConverter {
 public:
-    InputConverter(LogSink& log, NameConverter* fileNames)
-        : log_(log)
-        , fileNames_(fileNames)
+    InputConverter(NameWriter& writer, char separator, bool wholeNames)
+        : writer_(writer)
+        , separator_(separator)
+        , wholeNames_(wholeNames)
     {
     }
 
-    // Gives whether every name was converted and every read and write
-    // succeeded.
+    // Gives whether every read and write succeeded.
     bool Run()
     {
         for (;;) {
-            if (filled_ == capacity_)
-                Grow();
-            const ssize_t n = ReadInput(in_.get() + filled_, capacity_ - filled_);
+            const ssize_t n = ReadInput(in_.get() + filled_, PartSize - filled_);
             if (n < 0)
                 return false;
             if (n == 0)
                 break;
             filled_ += static_cast<std::size_t>(n);
-            const std::size_t lastLf = std::string_view(in_.get(), filled_).rfind('\n');
-            if (lastLf == std::string_view::npos)
-                continue;
-            const std::size_t whole = lastLf + 1;
-            if (!Convert(whole))
-                return false;
-            filled_ -= whole;
-            std::memmove(in_.get(), in_.get() + whole, filled_);  // the partial line
-        }
-        if (filled_ > 0) {
-            // The last name has no LF of its own; it ends like the others.
-            if (filled_ == capacity_)
-                Grow();
-            in_[filled_++] = '\n';
-            if (!Convert(filled_))
+            Take();
+            if (writer_.Failed())
                 return false;
         }
-        return allNamed_;
+        // The last name has no separator of its own; it ends like the others.
+        const std::string_view rest(in_.get(), filled_);
+        if (midName_ || !held_.Empty())
+            FinishName(rest);
+        else if (!rest.empty())
+            writer_.Name(WithoutCarriageReturn(rest));
+        return writer_.Flush();
     }
 
 private:
-    void Grow()
+    // Converts the names the buffer ends, and keeps the one it begins.
+    void Take()
     {
-        auto in = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
-        std::memcpy(in.get(), in_.get(), filled_);
-        in_ = std::move(in);
-        capacity_ *= 2;
-        if (!fileNames_)
-            out_ = std::make_unique_for_overwrite<char[]>(MaxTransliterationSize(capacity_));
-    }
-
-    // Converts the first `size` bytes, whole lines; false when the output failed.
-    bool Convert(std::size_t size)
-    {
-        const std::string_view lines(in_.get(), size);
-        if (fileNames_)
-            return ConvertFileNames(lines);
-        std::size_t emptyNames = 0;
-        const char* const end = TransliterateLinesInto(lines, out_.get(), emptyNames);
-        allNamed_ = allNamed_ && emptyNames == 0;
-        // The empty-name line for each empty name, as DoOneTlit writes it.
-        for (; emptyNames > 0; --emptyNames)
-            log_.AddToLog(std::string(EmptyNameLine));
-        return WriteOut(std::string_view(out_.get(), static_cast<std::size_t>(end - out_.get())));
-    }
-
-    bool ConvertFileNames(std::string_view lines)
-    {
-        std::string out;
-        for (std::size_t start = 0; start < lines.size();) {
-            const std::size_t lf = lines.find('\n', start);
-            std::string_view name = lines.substr(start, lf - start);
-            if (name.ends_with('\r'))
-                name.remove_suffix(1);  // as the block conversion reads a line
-            allNamed_ = fileNames_->AppendLine(name, out) && allNamed_;
-            start = lf + 1;
+        std::string_view text(in_.get(), filled_);
+        std::size_t taken = 0;
+        if (midName_ || !held_.Empty()) {
+            const std::size_t end = text.find(separator_);
+            if (end != std::string_view::npos) {
+                FinishName(text.substr(0, end));
+                taken = end + 1;
+            } else if (filled_ < PartSize) {
+                return;  // more of it to come before the buffer is full
+            }
         }
-        return WriteOut(out);
+        const std::size_t lastEnd = text.rfind(separator_);
+        if (lastEnd != std::string_view::npos && lastEnd >= taken) {
+            WholeNames(text.substr(taken, lastEnd + 1 - taken));
+            taken = lastEnd + 1;
+        }
+        filled_ -= taken;
+        std::memmove(in_.get(), in_.get() + taken, filled_);
+        if (filled_ == PartSize)
+            HandOnLongName();
     }
 
-    LogSink& log_;
-    NameConverter* fileNames_;
-    std::size_t capacity_ = std::size_t{1} << 18;  // input and output stay in cache
-    std::unique_ptr<char[]> in_ = std::make_unique_for_overwrite<char[]>(capacity_);
-    std::unique_ptr<char[]> out_ =
-        std::make_unique_for_overwrite<char[]>(fileNames_ ? 0 : MaxTransliterationSize(capacity_));
+    // The buffer holds nothing but the start of one name.
+    void HandOnLongName()
+    {
+        const std::string_view text(in_.get(), filled_);
+        if (wholeNames_) {
+            held_.Append(text);
+            filled_ = 0;
+            return;
+        }
+        const std::size_t cut = TransliterationCut(text);
+        writer_.NamePart(text.substr(0, cut));
+        midName_ = true;
+        filled_ -= cut;
+        std::memmove(in_.get(), in_.get() + cut, filled_);
+    }
+
+    // The end of a name whose start went on earlier.
+    void FinishName(std::string_view rest)
+    {
+        if (wholeNames_) {
+            held_.Append(rest);
+            writer_.Name(WithoutCarriageReturn(held_.View()));
+            held_.Release();
+        } else {
+            writer_.NameEnd(WithoutCarriageReturn(rest));
+            midName_ = false;
+        }
+    }
+
+    // Names each ended by the separator.
+    void WholeNames(std::string_view names)
+    {
+        if (separator_ == '\n' && !wholeNames_) {
+            writer_.Lines(names);
+            return;
+        }
+        for (std::size_t start = 0; start < names.size();) {
+            const std::size_t end = names.find(separator_, start);
+            writer_.Name(WithoutCarriageReturn(names.substr(start, end - start)));
+            start = end + 1;
+        }
+    }
+
+    // A line's name, as the block conversion reads it: a CR before its LF
+    // is not part of it. Names ended by NUL are taken as they are.
+    std::string_view WithoutCarriageReturn(std::string_view name) const
+    {
+        if (separator_ == '\n' && name.ends_with('\r'))
+            name.remove_suffix(1);
+        return name;
+    }
+
+    NameWriter& writer_;
+    const char separator_;
+    const bool wholeNames_;
+    std::unique_ptr<char[]> in_ = std::make_unique_for_overwrite<char[]>(PartSize);
     std::size_t filled_ = 0;
-    bool allNamed_ = true;
+    bool midName_ = false;  // a name's first parts are written, its rest is in the buffer
+    HeldName held_;         // the start of a file name longer than the buffer
 };
 
 // The maximum length as the copy reads it, or the copy's refusal on
@@ -205,18 +317,22 @@ std::optional<std::size_t> MaxLength(const std::string& text)
 int RunConvert(const ConvertRequest& request)
 {
     constexpr int Refused = 2;
-    StderrLog log;
-    PlainNames plain(log);
-    std::optional<FileNames> fileNames;
+    std::optional<std::size_t> fileNameLength;
     if (request.fileNames) {
-        const std::optional<std::size_t> maxLength = MaxLength(request.maxLengthText);
-        if (!maxLength)
+        fileNameLength = MaxLength(request.maxLengthText);
+        if (!fileNameLength)
             return Refused;
-        fileNames.emplace(log, *maxLength);
     }
-    NameConverter* const fileNameConverter = fileNames ? &*fileNames : nullptr;
-    const bool done = request.names.empty()
-                          ? InputConverter(log, fileNameConverter).Run()
-                          : ConvertArguments(request.names, fileNameConverter ? *fileNameConverter : plain);
-    return done ? 0 : 1;
+    StderrLog log;
+    const char separator = request.nullSeparated ? '\0' : '\n';
+    NameWriter writer(log, fileNameLength, separator);
+    bool done = true;
+    if (request.names.empty()) {
+        done = InputConverter(writer, separator, request.fileNames).Run();
+    } else {
+        for (const std::string& name : request.names)
+            writer.Name(name);
+        done = writer.Flush();
+    }
+    return done && writer.AllNamed() ? 0 : 1;
 }

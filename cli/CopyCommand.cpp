@@ -9,6 +9,7 @@
 #include "cli/ProgressTicker.h"
 #include "cli/StandardStreams.h"
 #include "cli/StopSignals.h"
+#include "cli/VerboseTarget.h"
 #include "copyrun/PassOutcome.h"
 #include "copyrun/RunStart.h"
 
@@ -38,6 +39,8 @@ int RunCopy(const CopyRequest& request)
     ProgressTicker progress;
     auto host = std::make_shared<ConsoleHost>(request.createTarget, progress);
     DryRunTarget dryRun(*host);
+    TargetWriter& target = request.dryRun ? static_cast<TargetWriter&>(dryRun) : DiskTarget();
+    VerboseTarget verbose(target, progress, request.dryRun);
 
     std::optional<PassOutcome> outcome;
     RunStartOptions options;
@@ -46,8 +49,7 @@ int RunCopy(const CopyRequest& request)
         return true;
     };
     options.passEnded = [&outcome](const PassOutcome& ended) { outcome = ended; };
-    if (request.dryRun)
-        options.target = &dryRun;
+    options.target = request.verbose ? &verbose : &target;
 
     RunPaths paths;
     StartBtnClick({request.maxLengthText, request.source, request.target}, paths, host, options);

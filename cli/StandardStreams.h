@@ -11,6 +11,8 @@
 // Makes sure standard input, output and error are open before the program
 // opens anything, so that no file it opens can take their numbers and
 // receive its log; one that was closed counts as failed once it is used.
+// A closed pipe on standard output fails its writes; it does not end the
+// program.
 void GuardStandardStreams();
 
 // Write all of `text`; false when the stream failed (now or earlier).

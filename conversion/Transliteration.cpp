@@ -326,6 +326,29 @@ char* TransliterateInto(std::string_view name, char* out)
     return Walk<false>(p, p + name.size(), out, noLines);
 }
 
+std::size_t TransliterationCut(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t q = text.size(); q-- > 1;) {
+        if (IsContinuation(p[q])) {
+            // After three continuation bytes a fourth belongs to no character
+            // before it: it stands alone.
+            if (q >= 3 && IsContinuation(p[q - 1]) && IsContinuation(p[q - 2]) && IsContinuation(p[q - 3]))
+                return q;
+            continue;
+        }
+        // A letter that a mark can compose stays with what follows it, which
+        // may be a mark whose end is not in `text` yet.
+        char32_t letter = 0;
+        if (p[q] >= 0x80 && q >= BaseLetterSize &&
+            DecodeMultiByte(p + q - BaseLetterSize, BaseLetterSize, letter) == BaseLetterSize &&
+            std::ranges::any_of(DecomposedLetters, [letter](const DecomposedLetter& d) { return d.base == letter; }))
+            continue;
+        return q;
+    }
+    return 0;
+}
+
 char* TransliterateLinesInto(std::string_view lines, char* out, std::size_t& emptyNames)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(lines.data());

@@ -22,6 +22,13 @@ constexpr std::size_t MaxTransliterationSize(std::size_t nameSize) { return name
 // MaxTransliterationSize(name.size()) bytes; gives the end of what it wrote.
 char* TransliterateInto(std::string_view name, char* out);
 
+// Where a text too long to hold may be cut: a place near its end, never the
+// end itself, such that converting the part before it and then the part
+// after it gives the conversion of the whole (no character, nor a letter and
+// the mark that composes it, is split). 0 when `text` is too short to hold
+// one; a text of 8 bytes or more always holds one.
+std::size_t TransliterationCut(std::string_view text);
+
 // Converts a text of names, each ended by a LF, at `out`, which has room for
 // MaxTransliterationSize(lines.size()) bytes: each name's web-safe form and
 // its LF. A CR before a LF is not part of the name. Gives the end of what it

@@ -10,9 +10,10 @@
 set -eu
 
 # exfat-fuse and exfatprogs: an exFAT target through FUSE for the copy's
-# fault tests (they mount one where the machine lets root do it).
+# fault tests (they mount one where the machine lets root do it); fish: its
+# completion of kalvorin-cli is tested beside bash's.
 packages="cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10n \
-libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core exfat-fuse exfatprogs clang-format"
+libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core exfat-fuse exfatprogs clang-format fish"
 for set in "$@"; do
     case $set in
         package) packages="$packages dpkg-dev file lintian desktop-file-utils appstream xdg-utils" ;;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <system_error>
@@ -44,6 +45,9 @@ bool Write(int fd, std::string_view text)
 
 void GuardStandardStreams()
 {
+    // A reader that stops reading (`| head`) must not end a run: the write
+    // fails with EPIPE instead, which is named as the program ends.
+    std::signal(SIGPIPE, SIG_IGN);
     // The lowest free number is taken by open, so each closed one is filled in turn.
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)

@@ -1,4 +1,28 @@
 # bash completion for kalvorin-cli
+
+# The word under the cursor as the shell will read it: without the quote it
+# opens and without the backslashes of its escapes, so that it can be
+# matched against the names on disk.
+_kalvorin_cli_dequote()
+{
+    local word=$1 plain="" i c
+    case $word in
+        \'*) plain=${word#\'} ;;
+        \"*) plain=${word#\"} ;;
+        *)
+            for ((i = 0; i < ${#word}; i++)); do
+                c=${word:i:1}
+                if [[ $c == \\ ]]; then
+                    ((i++))
+                    c=${word:i:1}
+                fi
+                plain+=$c
+            done
+            ;;
+    esac
+    printf -v "$2" '%s' "$plain"
+}
+
 _kalvorin_cli()
 {
     local cur prev word command="" i
@@ -24,14 +48,20 @@ _kalvorin_cli()
         [[ ${COMP_WORDS[i]} == -- ]] && after_dashes=1
     done
     if [[ $command == convert ]]; then
-        [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--file-names -l --max-length --help' -- "$cur"))
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--file-names -l --max-length -0 --null --help' -- "$cur"))
         return
     fi
     if [[ $cur == -* && -z $after_dashes ]]; then
-        COMPREPLY=($(compgen -W '-l --max-length --create-target -n --dry-run --help --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-l --max-length --create-target -n --dry-run -v --verbose --help --' -- "$cur"))
         return
     fi
+    # Folder names one a line, taken whole: a space or a quote in a name is
+    # part of it. Readline then quotes each as `ls` completion does and ends
+    # a folder with "/".
+    local folder
+    _kalvorin_cli_dequote "$cur" folder
     compopt -o filenames 2>/dev/null
-    COMPREPLY=($(compgen -d -- "$cur"))
+    local IFS=$'\n'
+    COMPREPLY=($(compgen -d -- "$folder"))
 }
 complete -F _kalvorin_cli kalvorin-cli

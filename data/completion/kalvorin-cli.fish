@@ -9,6 +9,8 @@ complete -c kalvorin-cli -s h -l help -d 'Show the help'
 
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from $commands" -s l -l max-length -x -d 'Longest base name, the number in front included'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from convert" -l file-names -d 'Convert as copy names a file'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from convert" -s 0 -l null -d 'Names end with NUL, not a line break'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -l create-target -d 'Create the target when it does not exist'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s n -l dry-run -d 'Write nothing; show the names'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s v -l verbose -d 'Print each copy as cp -v does'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -a '(__fish_complete_directories)'

@@ -1,8 +1,10 @@
 // kalvorin-cli when a standard stream fails: the failure is named on
 // standard error and the exit status is 1, whatever else went well.
 
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -51,6 +53,27 @@ void ClosedOutput(const char*)
     close(STDOUT_FILENO);
 }
 
+// SIGPIPE as a shell leaves it: this test program ignores it for its own
+// writes, and an ignored signal would stay ignored in the child.
+void DefaultPipeSignal()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+// Standard output is a pipe whose reader has gone, as `| head -0` leaves it.
+void ReaderGone(const char*)
+{
+    DefaultPipeSignal();
+    int ends[2];
+    if (pipe(ends) != 0)
+        _exit(127);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[0]);
+    close(ends[1]);
+}
+
 class CliStreams : public testing::TestWithParam<StreamCase> {
 protected:
     TempDir src, dst;
@@ -96,7 +119,53 @@ INSTANTIATE_TEST_SUITE_P(Faults, CliStreams, testing::Values(
     StreamCase{"copy_log_to_full_output", {"copy", "SRC", "DST"}, FullOutput, 1,
                "kalvorin-cli: standard output: No space left on device\n"},
     StreamCase{"copy_log_to_closed_output", {"copy", "SRC", "DST"}, ClosedOutput, 1,
-               "kalvorin-cli: standard output: Bad file descriptor\n"}));
+               "kalvorin-cli: standard output: Bad file descriptor\n"},
+    StreamCase{"copy_log_to_gone_reader", {"copy", "SRC", "DST"}, ReaderGone, 1,
+               "kalvorin-cli: standard output: Broken pipe\n"},
+    StreamCase{"convert_to_gone_reader", {"convert", "Имя"}, ReaderGone, 1,
+               "kalvorin-cli: standard output: Broken pipe\n"},
+    StreamCase{"convert_input_to_gone_reader", {"convert", "--file-names"}, [](const char* d) {
+        ReaderGone(d);
+        const int input = open("/etc/passwd", O_RDONLY);
+        dup2(input, STDIN_FILENO);
+    }, 1, "kalvorin-cli: standard output: Broken pipe\n"}));
 // clang-format on
+
+// A reader that takes the first lines and goes, as `| head -2` does, while
+// the log has far more to say: the run goes on to its end without its log,
+// names the stream once and gives 1.
+TEST(CliStreamsReader, ClosingEarlyEndsNeitherTheRunNorItsCopies)
+{
+    TempDir src, dst;
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "файл" + std::to_string(i);
+        WriteFile(src / (name + ".txt"), name);
+        WriteFile(src / ("." + name), "hidden");  // a log line each
+        expected["fajl" + std::to_string(i) + ".txt"] = name;
+    }
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    // A small pipe, so that the log cannot all fit in it before the reader goes.
+    ASSERT_GE(fcntl(ends[0], F_SETPIPE_SZ, 4096), 0);
+    ProcessOptions options;
+    options.inChild = [&ends] {
+        DefaultPipeSignal();
+        dup2(ends[1], STDOUT_FILENO);
+    };
+    std::string firstRead(64, '\0');
+    ssize_t readCount = 0;
+    options.whileRunning = [&](pid_t) {
+        close(ends[1]);  // the child's is the only writer left
+        readCount = read(ends[0], firstRead.data(), firstRead.size());
+        close(ends[0]);
+    };
+
+    const ProcessResult r = RunProgram(KALVORIN_CLI, {"copy", src.path(), dst.path()}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kalvorin-cli: standard output: Broken pipe\n");
+    EXPECT_GT(readCount, 0);
+    EXPECT_EQ(FileContents(dst.path()), expected);
+}
 
 }  // namespace

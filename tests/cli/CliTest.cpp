@@ -14,6 +14,7 @@
 
 #include "cli/CliProcess.h"
 #include "conversion/Transliteration.h"
+#include "copyrun/TargetName.h"
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
@@ -76,17 +77,45 @@ TEST(CliConvert, StreamsManyLinesInOrder)
     EXPECT_TRUE(r.out == expected) << "output differs";
 }
 
-// A name far longer than the program's read buffer comes out whole.
-TEST(CliConvert, NameLongerThanAnyBuffer)
+// The form of a file name as the copy gives it, with the default length.
+std::string FileNameForm(std::string_view name)
+{
+    const std::size_t extensionStart = ExtensionStart(name);
+    std::string base, form;
+    AppendTransliteration(name.substr(0, extensionStart), base);
+    AppendCandidate(form, 0, base, 50);
+    if (extensionStart < name.size()) {
+        form += '.';
+        AppendTransliteration(name.substr(extensionStart + 1), form);
+    }
+    return form;
+}
+
+// Names far longer than the program's read buffer come out whole, as the
+// short ones do: letters with their composing marks, broken sequences and a
+// CR before the LF wherever the buffers end, in both forms.
+TEST(CliConvert, NamesLongerThanAnyBuffer)
 {
     std::string name;
     while (name.size() < (std::size_t{3} << 20))
-        name += "Длинное имя — ";
+        name += "Длинное имя — и\xCC\x86 \xE2\x82Е\xCC\x88\r";
+    const std::string longExtension = "a." + name + "z";
     std::string converted;
     AppendTransliteration(name, converted);
-    const ProcessResult r = RunCli({"convert"}, "a\n" + name + "\r\nb");
+
+    ProcessResult r = RunCli({"convert"}, "a\n" + name + "\r\n\nb");
+    EXPECT_EQ(r.status, 1);  // the empty line after the long one
+    EXPECT_TRUE(r.out == "a\n" + converted + "\n\nb\n") << "output differs";
+    EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
+
+    r = RunCli({"convert", "-0"}, name + '\0' + name);
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out == "a\n" + converted + "\nb\n") << "output differs";
+    EXPECT_TRUE(r.out == converted + '\0' + converted + '\0') << "output differs";
+
+    r = RunCli({"convert", "--file-names"}, "a\n" + name + ".Txt\r\n" + longExtension + "\nb");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == "a\n" + FileNameForm(name + ".Txt") + "\n" + FileNameForm(longExtension) + "\nb\n")
+        << "output differs";
 }
 
 // `convert --file-names` prints the names a copy gives the same files: base
@@ -131,6 +160,33 @@ TEST(CliConvert, FileNamesDefaultLengthAndRefusedLength)
     EXPECT_EQ(r.err, "kalvorin-cli: " + LengthTooSmallBox + "\n");
 }
 
+// With -0 names are read and written ended by NUL, as find -print0 and
+// xargs -0 have them: a LF or a CR is part of a name, an empty name is an
+// empty record.
+TEST(CliConvert, NulSeparatedNames)
+{
+    using namespace std::string_literals;
+    struct {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"convert", "-0"}, "Щука\0a\nb\r\0last"s, 0, "shchuka\0a_b_\0last\0"s},
+        {{"convert", "--null", "--file-names", "-l", "5"},
+         "Фото 1.JPG\0\0длинное.txt\0"s,
+         1,
+         "foto_.jpg\0\0dlinn.txt\0"s},
+        {{"convert", "-0", "Щ", "a\nb"}, "", 0, "shch\0a_b\0"s},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = RunCli(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
+        EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+        EXPECT_EQ(r.err, c.status ? std::string(EmptyNameLine) + "\n" : "");
+    }
+}
+
 // --- usage ------------------------------------------------------------------
 
 struct UsageCase {
@@ -140,7 +196,10 @@ struct UsageCase {
     const char* outContains;  // for a usage error: what the one line names
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class CliUsage : public testing::TestWithParam<UsageCase> {};
 
@@ -173,14 +232,23 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
     UsageCase{"copy_help_among_operands", {"copy", "a", "-h"}, 0, "--dry-run"},
     UsageCase{"convert_help", {"convert", "-h"}, 0, "--file-names"},
     UsageCase{"version", {"--version"}, 0, "kalvorin-cli 0.1.0.22\n"},
+    UsageCase{"version_with_operand", {"--version", "extra"}, 64, "extra operand 'extra'"},
+    UsageCase{"operand_before_version", {"extra", "--version"}, 64, "extra operand 'extra'"},
+    UsageCase{"version_with_command", {"--version", "copy", "a", "b"}, 64, "extra operand 'copy'"},
     UsageCase{"no_command", {}, 64, "no command"},
-    UsageCase{"unknown_command", {"rename"}, 64, "rename"},
+    UsageCase{"unknown_command", {"rename"}, 64, "unknown command 'rename'"},
     UsageCase{"copy_one_operand", {"copy", "/tmp"}, 64, "TARGET"},
-    UsageCase{"copy_three_operands", {"copy", "a", "b", "c"}, 64, "c"},
-    UsageCase{"unknown_option", {"copy", "--force", "a", "b"}, 64, "--force"},
+    UsageCase{"copy_three_operands", {"copy", "a", "b", "c"}, 64, "extra operand 'c'"},
+    UsageCase{"unknown_option", {"copy", "--force", "a", "b"}, 64, "unrecognized option '--force'"},
+    UsageCase{"unknown_option_alone", {"--force"}, 64, "unrecognized option '--force'"},
+    UsageCase{"unknown_option_before_operands", {"copy", "--x"}, 64, "unrecognized option '--x'"},
+    UsageCase{"unknown_short_option", {"copy", "-x", "a", "b"}, 64, "invalid option -- 'x'"},
+    UsageCase{"unknown_option_after_dashes_is_an_operand", {"copy", "a", "--", "--x", "c"}, 64,
+              "extra operand 'c'"},
+    UsageCase{"version_inside_a_command", {"copy", "--version", "a", "b"}, 64, "unrecognized option '--version'"},
     UsageCase{"length_without_value", {"copy", "a", "b", "--max-length"}, 64, "--max-length"},
     UsageCase{"length_without_file_names", {"convert", "-l", "20", "x"}, 64, "--file-names"},
-    UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "-x"}));
+    UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "invalid option -- 'x'"}));
 // clang-format on
 
 // --- copy ------------------------------------------------------------------
@@ -343,8 +411,75 @@ TEST_F(CliCopy, MissingTargetIsRefusedUnlessCreationAsked)
     EXPECT_EQ(r.err, "kalvorin-cli: " + CreateTargetQuestion + "\n");
     EXPECT_FALSE(fs::exists(target));
 
+    // Asked for, the target is made without a word: no one is asked.
     r = RunCli({"copy", "--create-target", src.path(), target});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile(fs::path(target) / "a.txt"), "a");
+}
+
+// -v says each copy as cp -v does, 'OLD' -> 'NEW' with a shell's quoting,
+// after the log's own lines for that file; without those lines the output
+// is the log, byte for byte.
+TEST_F(CliCopy, VerboseSaysEachCopyAsCpDoes)
+{
+    const std::string from = src.slashed(), to = dst.slashed();
+    struct Named {
+        std::string name, newName, line;
+    };
+    const std::vector<Named> names = {
+        {"Фото 1.JPG", "foto_1.jpg", "'" + from + "Фото 1.JPG' -> '" + to + "foto_1.jpg'"},
+        {"it's.txt", "it_s.txt", "'" + from + "it'\\''s.txt' -> '" + to + "it_s.txt'"},
+        {"a\nb", "a_b", "'" + from + "a'$'\\n''b' -> '" + to + "a_b'"},
+        {"\t\x1b", "__", "'" + from + "'$'\\t\\033' -> '" + to + "__'"},
+        {"x\xFFy", "x_y", "'" + from + "x'$'\\377''y' -> '" + to + "x_y'"},
+    };
+    for (const Named& n : names)
+        WriteFile(src / n.name, n.name);
+    WriteFile(src / ".hidden", "h");
+
+    for (const bool dryRun : {false, true}) {
+        std::vector<std::string> args{"copy", src.path(), dst.path()};
+        if (dryRun)
+            args.insert(args.begin() + 1, "-n");
+        const ProcessResult plain = RunCli(args);
+        fs::remove_all(dst.path());
+        fs::create_directory(dst.path());
+        args.insert(args.begin() + 1, "--verbose");
+        const ProcessResult r = RunCli(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::string log = r.out;
+        for (const Named& n : names) {
+            const std::size_t at = log.find(n.line + "\n");
+            ASSERT_NE(at, std::string::npos) << n.line << " in\n" << r.out;
+            if (dryRun) {
+                // The line the dry run logs for that file comes just before.
+                const std::string logged = DryRunLine(from + n.name, to + n.newName) + "\n";
+                EXPECT_EQ(log.substr(at - std::min(at, logged.size()), logged.size()), logged) << n.line;
+            }
+            log.erase(at, n.line.size() + 1);
+        }
+        EXPECT_EQ(log, plain.out) << (dryRun ? "dry run" : "run");
+        fs::remove_all(dst.path());
+        fs::create_directory(dst.path());
+    }
+}
+
+// A target made by --create-target is said with -v only, on standard error,
+// as mkdir -v says it; a dry run makes none and says none.
+TEST_F(CliCopy, VerboseSaysTheTargetItMakes)
+{
+    WriteFile(src / "a.txt", "a");
+    const std::string target = (dst / "new").string();
+    ProcessResult r = RunCli({"copy", "-n", "-v", "--create-target", src.path(), target});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(fs::exists(target));
+
+    r = RunCli({"copy", "-v", "--create-target", src.path(), target});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "kalvorin-cli: created directory '" + target + "'\n");
     EXPECT_EQ(ReadFile(fs::path(target) / "a.txt"), "a");
 }
 
@@ -356,7 +491,10 @@ struct RefusalCase {
     std::string err;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class CliRefusal : public CliCopy, public testing::WithParamInterface<RefusalCase> {};
 

@@ -181,6 +181,31 @@ TEST(AppendTransliteration, SameResultAtEveryOffset)
     }
 }
 
+// A text too long to hold is converted in parts cut where
+// TransliterationCut says: wherever the window it is given ends, the parts
+// convert as the whole, letters with their composing marks and broken
+// sequences included.
+TEST(TransliterationCut, PartsConvertAsTheWhole)
+{
+    std::string text;
+    for (const std::string& piece : OddPieces)
+        text += piece;
+    text += "и\xCC\x86Е\xCC\x88е\xCC\x88\xCC\x88\x80\x80\x80\x80\x80\x80\xE2\x82\xF0\x9F\x98й\xCC\x86\r";
+    text += text;
+    const std::string whole = Converted(text);
+    for (std::size_t window = 1; window <= text.size(); ++window) {
+        const std::size_t cut = TransliterationCut(std::string_view(text).substr(0, window));
+        if (cut == 0) {
+            EXPECT_LT(window, 8u);
+            continue;
+        }
+        EXPECT_LT(cut, window);
+        EXPECT_GE(cut + 8, window) << "a cut near the window's end";
+        EXPECT_EQ(Converted(text.substr(0, cut)) + Converted(text.substr(cut)), whole)
+            << "cut at byte " << cut << " of a window of " << window;
+    }
+}
+
 struct LinesResult {
     std::string out;
     std::size_t emptyNames = 0;
