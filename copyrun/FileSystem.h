@@ -37,7 +37,11 @@ public:
 };
 
 // Everything a run asks of the operating system. Paths are UTF-8 bytes, as
-// typed or as the file system gave them; nothing is resolved or trimmed.
+// typed or as the file system gave them; nothing is resolved or trimmed. The
+// paths given to IsRegularFile, NameTaken and CopyToNewName end in an
+// entry's own name (as listed, or as the run made it), which reaches the
+// system exactly so, where Windows would read a typed path's last level
+// otherwise ("report." as "report", "CON.txt" as a device).
 // One implementation per platform; tests put doubles in its place.
 class FileSystem {
 public:

@@ -45,7 +45,7 @@ std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targ
 {
     // Opened as the copy opens it, and closed at once: a file held by
     // another program, or not readable, shows here.
-    FileHandle source(CreateFileW(LongPath(sourcePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    FileHandle source(CreateFileW(EntryLongPath(sourcePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, 0, nullptr));
     if (!source.valid())
         return LastSystemError();
@@ -54,7 +54,7 @@ std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targ
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::make_error_code(std::errc::invalid_argument);
 
-    const std::wstring target = LongPath(targetPath);
+    const std::wstring target = EntryLongPath(targetPath);
     if (target.size() - target.rfind(L'\\') - 1 > MAX_PATH - 5)  // the longest name NTFS holds is 255
         return SystemError(ERROR_FILENAME_EXCED_RANGE);
     // A target the dry run would create has nothing to ask about yet.

@@ -123,7 +123,7 @@ public:
 
     bool IsRegularFile(const std::string& path) override
     {
-        FileHandle file(OpenForLooking(LongPath(path).c_str(), true));
+        FileHandle file(OpenForLooking(EntryLongPath(path).c_str(), true));
         BY_HANDLE_FILE_INFORMATION info;
         return file.valid() && GetFileType(file.get()) == FILE_TYPE_DISK &&
                GetFileInformationByHandle(file.get(), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -138,7 +138,7 @@ public:
 
     bool NameTaken(const std::string& path) override
     {
-        if (GetFileAttributesW(LongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        if (GetFileAttributesW(EntryLongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)
             return true;
         // Only a plain "not there" makes a name free; an entry that cannot
         // be looked at (held open by the system, say) still holds its name.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include "support/PassLines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
+#include "support/win32/ExactNames.h"
 #include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +49,12 @@ protected:
     }
 
     std::vector<std::string> Lines() const { return host->lines(); }
+
+    void TearDown() override
+    {
+        RemoveFilesExactly(src.path());
+        RemoveFilesExactly(dst.path());
+    }
 
     TempDir src;
     TempDir dst;
@@ -105,6 +113,48 @@ TEST_F(RunOnWindowsTest, RunIntoItsOwnSourceCopiesEachOriginalOnce)
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(after.at("fajl_" + std::to_string(i) + ".txt"), std::to_string(i)) << i;
     EXPECT_EQ(ProcessedCount, 40);
+}
+
+TEST_F(RunOnWindowsTest, EveryNameIsCopiedAsItselfWithItsOwnContent)
+{
+    // Names that Windows' own reading of a path changes: each must reach
+    // the system as listed, or a neighbour's content is copied under it.
+    const std::string sources[] = {
+        "report",
+        "report.",
+        "notes",
+        "notes ",
+        "both. ",
+        "dots..",
+        "CON.txt",
+        "con",
+        "nul.jpg",
+        "com1.png",
+        "lpt9",
+        "PRN",
+        "aux .txt",
+        "conin$",
+        "Lpt1.Txt",
+        "CoNoUt$",
+        std::string(251, 'a') + ".txt",  // 255 UTF-16 units, the longest name NTFS holds
+    };
+    std::multiset<std::string> contents;
+    for (const std::string& name : sources) {
+        WriteExactly(src.path(), name, "content of <" + name + ">");
+        contents.insert("content of <" + name + ">");
+    }
+    const std::map<std::string, std::string> sourceBefore = ExactContents(src.path());
+    ASSERT_EQ(sourceBefore.size(), std::size(sources)) << "each source name is kept as made";
+
+    Run(Utf8(src.path()), Utf8(dst.path()));
+
+    EXPECT_TRUE(host->notCopied().empty()) << host->notCopied().front().name;
+    EXPECT_EQ(ProcessedCount, static_cast<int>(std::size(sources)));
+    std::multiset<std::string> copied;
+    for (const auto& [name, bytes] : ExactContents(dst.path()))
+        copied.insert(bytes);
+    EXPECT_EQ(copied, contents) << "every file copied once, with its own content";
+    EXPECT_EQ(ExactContents(src.path()), sourceBefore);
 }
 
 }  // namespace
