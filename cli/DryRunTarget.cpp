@@ -10,6 +10,11 @@ bool DryRunTarget::NameTaken(const std::string& targetPath)
     return taken_.contains(targetPath) || DiskTarget().NameTaken(targetPath);
 }
 
+void DryRunTarget::ToCreatedForm(std::string& targetPath) const
+{
+    SystemFileSystem().ToCreatedForm(targetPath);
+}
+
 std::error_code DryRunTarget::Copy(const std::string& sourcePath, ListedKind, const std::string& targetPath,
                                    std::optional<FileId>&)
 {

@@ -17,6 +17,7 @@ bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std
         targetPath.assign(dstPath);
         AppendCandidate(targetPath, counter, base, maxLength);
         targetPath += extension;
+        target.ToCreatedForm(targetPath);
         if (!target.NameTaken(targetPath)) {
             found = true;
             break;

@@ -22,7 +22,7 @@ class NameSearch {
 public:
     // Sets `targetPath` to the first free target path in `dstPath`: the
     // candidate of each counter in turn (see AppendCandidate), followed by
-    // `extension`. Starts at the counter where the last search of the same
+    // `extension`, in the form the target would create it. Starts at the counter where the last search of the same
     // converted name stopped. False when no candidate is free.
     bool FindFree(const std::string& dstPath, std::string_view base, std::string_view extension, std::size_t maxLength,
                   TargetWriter& target, std::string& targetPath);

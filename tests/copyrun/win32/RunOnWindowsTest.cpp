@@ -119,24 +119,12 @@ TEST_F(RunOnWindowsTest, EveryNameIsCopiedAsItselfWithItsOwnContent)
 {
     // Names that Windows' own reading of a path changes: each must reach
     // the system as listed, or a neighbour's content is copied under it.
+    // In the target, a converted name Windows keeps for a device counts as
+    // taken, and one ending in a dot is made as Windows makes it, without.
+    const std::string longest = std::string(251, 'a') + ".txt";  // 255 UTF-16 units, the most NTFS holds
     const std::string sources[] = {
-        "report",
-        "report.",
-        "notes",
-        "notes ",
-        "both. ",
-        "dots..",
-        "CON.txt",
-        "con",
-        "nul.jpg",
-        "com1.png",
-        "lpt9",
-        "PRN",
-        "aux .txt",
-        "conin$",
-        "Lpt1.Txt",
-        "CoNoUt$",
-        std::string(251, 'a') + ".txt",  // 255 UTF-16 units, the longest name NTFS holds
+        "report",   "report.", "notes", "notes ",   "both. ",  "dots..", "точка.",   "CON.txt", "con",   "nul.jpg",
+        "com1.png", "lpt9",    "PRN",   "aux .txt", "Аux.txt", "conin$", "Lpt1.Txt", "CoNoUt$", longest,
     };
     std::multiset<std::string> contents;
     for (const std::string& name : sources) {
@@ -151,9 +139,35 @@ TEST_F(RunOnWindowsTest, EveryNameIsCopiedAsItselfWithItsOwnContent)
     EXPECT_TRUE(host->notCopied().empty()) << host->notCopied().front().name;
     EXPECT_EQ(ProcessedCount, static_cast<int>(std::size(sources)));
     std::multiset<std::string> copied;
-    for (const auto& [name, bytes] : ExactContents(dst.path()))
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : ExactContents(dst.path())) {
         copied.insert(bytes);
+        names.insert(name);
+    }
     EXPECT_EQ(copied, contents) << "every file copied once, with its own content";
+    // Which of two clashing names gets the number is the listing's order.
+    const std::set<std::string> expected{
+        "report",
+        "1report",
+        "notes",
+        "notes_",
+        "both._",
+        "dots_",
+        "tochka",
+        "1con.txt",
+        "1con",
+        "1nul.jpg",
+        "1com1.png",
+        "1lpt9",
+        "1prn",
+        "aux_.txt",
+        "1aux.txt",
+        "conin_",
+        "1lpt1.txt",
+        "conout_",
+        std::string(50, 'a') + ".txt",
+    };
+    EXPECT_EQ(names, expected);
     EXPECT_EQ(ExactContents(src.path()), sourceBefore);
 }
 
