@@ -42,6 +42,11 @@ std::wstring LongPath(const std::string& path)
     return LongFromWide(WideFromUtf8(path));
 }
 
+bool NamesADevice(const std::wstring& longPath)
+{
+    return longPath.starts_with(L"\\\\.\\") && longPath.find_first_of(L"\\/", 4) == std::wstring::npos;
+}
+
 std::wstring EntryLongPath(const std::string& path)
 {
     const std::wstring wide = WideFromUtf8(path);

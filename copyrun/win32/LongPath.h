@@ -9,6 +9,10 @@
 // the last level dropped, "CON" a device).
 std::wstring LongPath(const std::string& path);
 
+// True for a long path that names a device itself ("\\.\NUL", or what
+// "C:\dir\CON" reads as), not an entry of a volume.
+bool NamesADevice(const std::wstring& longPath);
+
 // The same for a path that ends in an entry's name, as a listing gave it or
 // as the run made it: the directory part is read as LongPath reads it, and
 // the name follows exactly as given, never read again, so that "report.",

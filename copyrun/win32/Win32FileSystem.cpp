@@ -139,7 +139,11 @@ public:
 
     std::error_code MakeDirectory(const std::string& path) override
     {
-        if (!CreateDirectoryW(LongPath(path).c_str(), nullptr))
+        // A device is no directory, though Wine "creates" one under its name.
+        const std::wstring wide = LongPath(path);
+        if (NamesADevice(wide))
+            return SystemError(ERROR_INVALID_NAME);
+        if (!CreateDirectoryW(wide.c_str(), nullptr))
             return LastSystemError();
         return {};
     }
