@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,30 @@ TEST(CliOnWindows, CopiesFromAndIntoDirectoriesOfCyrillicNames)
     ASSERT_GE(lines.size(), header.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
     EXPECT_EQ(lines.back(), ClosingLine);
+}
+
+TEST(CliOnWindows, ArgumentsBeginningWithASlashArePaths)
+{
+    const ProcessResult converted = RunCli({"convert", "/x", "/help"});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(converted.out, "_x\n_help\n");
+
+    // Rooted at the current drive, written with "/": shown with "\\".
+    const fs::path root = fs::current_path() / ("kalvorin-slash-" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(root / "in");
+    WriteFile(root / "in" / "a.txt", "a");
+    const std::string below = Utf8(root.relative_path());  // without the drive and the root's "\\"
+    std::string slashed = "/" + below;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+
+    const ProcessResult r = RunCli({"copy", "--create-target", slashed + "/in", slashed + "/out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = OutputLines(r.out);
+    const std::vector<std::string> header = RunHeader("\\" + below + "\\in\\", "\\" + below + "\\out\\");
+    ASSERT_GE(lines.size(), header.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
+    EXPECT_EQ(FileContents(root / "out"), (std::map<std::string, std::string>{{"a.txt", "a"}}));
+    fs::remove_all(root);
 }
 
 TEST(CliOnWindows, DryRunNamesTheFilesTheRunCreates)
