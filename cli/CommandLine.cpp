@@ -60,6 +60,8 @@ Request ParseCommandLine(const std::vector<std::string>& args)
 {
     CLI::App app("kalvorin-cli");
     app.set_help_flag("-h,--help");  // subcommands take it over
+    // "/data" is a path, on Windows too, not a Windows-style option.
+    app.allow_windows_style_options(false);
     bool version = false;
     app.add_flag("--version", version);
     app.require_subcommand(0, 1);  // none is refused below, after --help and --version

@@ -10,7 +10,8 @@
 // it would succeed as far as can be told.
 std::error_code WhyNoDirectory(const std::string& path);
 
-// Why copying the regular file `sourcePath` to the free name `targetPath`
-// would certainly fail: an unreadable source, a name too long, a target
+// Why copying the file `sourcePath` to the free name `targetPath` would
+// certainly fail, with the real run's reason where it can be told: a source
+// that is not a regular file or cannot be read, a name too long, a target
 // directory that takes no new entry. Empty when nothing shows that it would.
 std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath);

@@ -13,9 +13,14 @@ class LogSink;
 // here too.
 class DryRunTarget : public TargetWriter {
 public:
-    explicit DryRunTarget(LogSink& log) : log_(log) {}
+    explicit DryRunTarget(LogSink& log)
+        : log_(log)
+    {
+    }
 
     bool NameTaken(const std::string& targetPath) override;
+    // The form the real run would create the name in.
+    void ToCreatedForm(std::string& targetPath) const override;
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                          std::optional<FileId>& created) override;
     // Creates nothing: true when the real run could create it.

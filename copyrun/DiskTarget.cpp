@@ -8,6 +8,11 @@ bool DiskTargetWriter::NameTaken(const std::string& targetPath)
     return files_.NameTaken(targetPath);
 }
 
+void DiskTargetWriter::ToCreatedForm(std::string& targetPath) const
+{
+    files_.ToCreatedForm(targetPath);
+}
+
 std::error_code DiskTargetWriter::Copy(const std::string& sourcePath, ListedKind sourceKind,
                                        const std::string& targetPath, std::optional<FileId>& created)
 {

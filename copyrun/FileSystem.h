@@ -37,7 +37,11 @@ public:
 };
 
 // Everything a run asks of the operating system. Paths are UTF-8 bytes, as
-// typed or as the file system gave them; nothing is resolved or trimmed.
+// typed or as the file system gave them; nothing is resolved or trimmed. The
+// paths given to IsRegularFile, NameTaken and CopyToNewName end in an
+// entry's own name (as listed, or as the run made it), which reaches the
+// system exactly so, where Windows would read a typed path's last level
+// otherwise ("report." as "report", "CON.txt" as a device).
 // One implementation per platform; tests put doubles in its place.
 class FileSystem {
 public:
@@ -57,8 +61,16 @@ public:
     virtual std::error_code MakeDirectory(const std::string& path) = 0;
 
     // True when any entry has that name: file, directory, link (a dangling
-    // one too), FIFO, anything. Links are not followed.
+    // one too), FIFO, anything. Links are not followed. On Windows a name the
+    // system keeps for a device ("con.txt") counts as taken too.
     virtual bool NameTaken(const std::string& path) = 0;
+
+    // Gives the last level of `path`, a name the run means to create, the
+    // form the system's own path rules give a new entry of that name, so that
+    // the name asked about, created and logged is one and the same: Windows
+    // drops trailing dots ("tochka." is made as "tochka"). Elsewhere nothing
+    // changes.
+    virtual void ToCreatedForm(std::string&) const {}
 
     // The identity of what `path` names, links followed; empty when it
     // cannot be looked up.

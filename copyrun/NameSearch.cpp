@@ -35,6 +35,7 @@ bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std
             targetPath.assign(dstPath);
             AppendCandidate(targetPath, counter, base, maxLength);
             targetPath += extension;
+            target.ToCreatedForm(targetPath);
             if (!target.NameTaken(targetPath))
                 break;
         }

@@ -33,7 +33,8 @@ class NameSearch {
 public:
     // Sets `targetPath` to the first free target path in `dstPath`: the
     // candidate of each counter in turn (see AppendCandidate), followed by
-    // `extension`. Counters known to give taken names are not tested again.
+    // `extension`, in the form the target would create it.
+    // Counters known to give taken names are not tested again.
     // False when no candidate is free.
     bool FindFree(const std::string& dstPath, std::string_view base, std::string_view extension, std::size_t maxLength,
                   TargetWriter& target, std::string& targetPath);

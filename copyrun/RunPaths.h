@@ -13,5 +13,6 @@ struct RunPaths {
 };
 
 // The path with one `separator` appended, unless it is empty or already ends
-// in one.
+// in one. Where the separator is "\\", each "/" becomes one too, as Windows
+// reads it, so that the path is shown in Windows' own form.
 std::string WithTrailingBackslash(std::string path, char separator = SystemFileSystem().Separator());

@@ -16,6 +16,9 @@ public:
     virtual ~TargetWriter() = default;
     // True when any entry of that name exists (file, directory, link, ...).
     virtual bool NameTaken(const std::string& targetPath) = 0;
+    // Gives a new name the form the target would create it in (see
+    // FileSystem::ToCreatedForm); by default names are kept as given.
+    virtual void ToCreatedForm(std::string&) const {}
     // Copies without ever replacing an entry; empty on success, else why
     // the copy failed, as the system said it. On success `created` receives
     // the identity of the new file.
@@ -35,6 +38,7 @@ public:
     {
     }
     bool NameTaken(const std::string& targetPath) override;
+    void ToCreatedForm(std::string& targetPath) const override;
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                          std::optional<FileId>& created) override;
     bool MakeDirectory(const std::string& path) override;

@@ -18,10 +18,18 @@ sh tools/configure.sh "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cma
 # (the tests that need it skip without it), reached from Wine through Z:.
 small_disk="$PWD/$build/small-disk"
 small_disk_mounted=false
+# A read-only volume for the dry run's tests, its root marked read-only too
+# (Wine reports no read-only volume, but shows the mark as the directory's
+# security).
+read_only_disk="$PWD/$build/read-only-disk"
+read_only_disk_mounted=false
 finish() {
     wineserver -k >/dev/null 2>&1 || true
     if $small_disk_mounted; then
         umount "$small_disk" 2>/dev/null || umount -l "$small_disk" 2>/dev/null || true
+    fi
+    if $read_only_disk_mounted; then
+        umount "$read_only_disk" 2>/dev/null || umount -l "$read_only_disk" 2>/dev/null || true
     fi
 }
 trap finish EXIT
@@ -33,6 +41,13 @@ if [ "$(id -u)" -eq 0 ] && mkdir -p "$small_disk" &&
     small_disk_mounted=true
     KALVORIN_FULL_DISK="Z:$(printf %s "$small_disk" | tr / '\\')"
     export KALVORIN_FULL_DISK
+fi
+unset KALVORIN_READ_ONLY_DISK
+if [ "$(id -u)" -eq 0 ] && mkdir -p "$read_only_disk" &&
+    mount -t tmpfs -o ro,size=64k,mode=0555 kalvorin-read-only-disk "$read_only_disk" 2>/dev/null; then
+    read_only_disk_mounted=true
+    KALVORIN_READ_ONLY_DISK="Z:$(printf %s "$read_only_disk" | tr / '\\')"
+    export KALVORIN_READ_ONLY_DISK
 fi
 
 # Wine's server and services start before anything runs a test program

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "copyrun/FileSystem.h"
+
 namespace {
 
 std::error_code LastError()
@@ -64,6 +66,8 @@ std::error_code WhyNoDirectory(const std::string& path)
 
 std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath)
 {
+    if (!SystemFileSystem().IsRegularFile(sourcePath))
+        return std::make_error_code(std::errc::not_supported);
     if (faccessat(AT_FDCWD, sourcePath.c_str(), R_OK, AT_EACCESS) != 0)
         return LastError();
 

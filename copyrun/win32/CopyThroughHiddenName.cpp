@@ -126,8 +126,8 @@ std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::
     created.reset();
     // Others may read the source meanwhile, never write it: the copy is of
     // one state of the file.
-    FileHandle in(CreateFileW(LongPath(sourcePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    FileHandle in(CreateFileW(EntryLongPath(sourcePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.valid())
         return LastSystemError();
     if (GetFileType(in.get()) != FILE_TYPE_DISK)
@@ -137,5 +137,5 @@ std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::
         return LastSystemError();
     if (source.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return SystemError(ERROR_ACCESS_DENIED);
-    return CopyOpenSource(in.get(), source, LongPath(targetPath), abandon, created);
+    return CopyOpenSource(in.get(), source, EntryLongPath(targetPath), abandon, created);
 }

@@ -4,10 +4,16 @@
 
 #include "copyrun/win32/WideText.h"
 
-std::wstring LongPath(const std::string& path)
+namespace {
+
+bool HasPrefix(const std::wstring& path)
 {
-    const std::wstring wide = WideFromUtf8(path);
-    if (wide.empty() || wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\"))
+    return path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\");
+}
+
+std::wstring LongFromWide(const std::wstring& wide)
+{
+    if (wide.empty() || HasPrefix(wide))
         return wide;
     // The prefix turns Windows' own reading of the path off: "/", "." and
     // ".." and a relative start are resolved here first.
@@ -22,7 +28,37 @@ std::wstring LongPath(const std::string& path)
         }
         full.resize(length);
     }
+    if (full.starts_with(L"\\\\.\\"))
+        return full;  // a device stays one
     if (full.starts_with(L"\\\\"))
         return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
+std::wstring LongPath(const std::string& path)
+{
+    return LongFromWide(WideFromUtf8(path));
+}
+
+bool NamesADevice(const std::wstring& longPath)
+{
+    return longPath.starts_with(L"\\\\.\\") && longPath.find_first_of(L"\\/", 4) == std::wstring::npos;
+}
+
+std::wstring EntryLongPath(const std::string& path)
+{
+    const std::wstring wide = WideFromUtf8(path);
+    if (HasPrefix(wide))
+        return wide;
+    std::size_t nameStart = wide.find_last_of(L"\\/");
+    if (nameStart != std::wstring::npos)
+        ++nameStart;
+    else
+        nameStart = wide.size() >= 2 && wide[1] == L':' ? 2 : 0;  // "C:name" or a bare name
+    std::wstring directory = LongFromWide(nameStart > 0 ? wide.substr(0, nameStart) : L".\\");
+    if (!directory.ends_with(L'\\'))
+        directory += L'\\';
+    return directory + wide.substr(nameStart);
 }

@@ -3,6 +3,18 @@
 #include <string>
 
 // The UTF-16 path that Windows' wide-character calls take for the UTF-8
-// `path`: made absolute and given the "\\?\" prefix, so that paths longer
-// than MAX_PATH work too. "/" counts as a separator, as Windows reads it.
+// `path`, as typed: made absolute and given the "\\?\" prefix, so that paths
+// longer than MAX_PATH work too. "/" counts as a separator, as Windows reads
+// it, and the path is read by Windows' own rules (a trailing dot or space of
+// the last level dropped, "CON" a device).
 std::wstring LongPath(const std::string& path);
+
+// True for a long path that names a device itself ("\\.\NUL", or what
+// "C:\dir\CON" reads as), not an entry of a volume.
+bool NamesADevice(const std::wstring& longPath);
+
+// The same for a path that ends in an entry's name, as a listing gave it or
+// as the run made it: the directory part is read as LongPath reads it, and
+// the name follows exactly as given, never read again, so that "report.",
+// "notes " and "CON.txt" name those very entries.
+std::wstring EntryLongPath(const std::string& path);

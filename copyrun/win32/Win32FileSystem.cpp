@@ -11,6 +11,7 @@
 #include "copyrun/win32/LongPath.h"
 #include "copyrun/win32/SystemError.h"
 #include "copyrun/win32/WideText.h"
+#include "copyrun/win32/WindowsNames.h"
 
 namespace {
 
@@ -94,6 +95,13 @@ private:
 
 // The long path of a directory, ending in one "\\", so that a name can
 // follow it.
+// Where the last level of `path` begins.
+std::size_t LastLevelStart(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
 std::wstring DirectoryPath(const std::string& path)
 {
     std::wstring directory = LongPath(path);
@@ -123,7 +131,7 @@ public:
 
     bool IsRegularFile(const std::string& path) override
     {
-        FileHandle file(OpenForLooking(LongPath(path).c_str(), true));
+        FileHandle file(OpenForLooking(EntryLongPath(path).c_str(), true));
         BY_HANDLE_FILE_INFORMATION info;
         return file.valid() && GetFileType(file.get()) == FILE_TYPE_DISK &&
                GetFileInformationByHandle(file.get(), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -131,14 +139,21 @@ public:
 
     std::error_code MakeDirectory(const std::string& path) override
     {
-        if (!CreateDirectoryW(LongPath(path).c_str(), nullptr))
+        // A device is no directory, though Wine "creates" one under its name.
+        const std::wstring wide = LongPath(path);
+        if (NamesADevice(wide))
+            return SystemError(ERROR_INVALID_NAME);
+        if (!CreateDirectoryW(wide.c_str(), nullptr))
             return LastSystemError();
         return {};
     }
 
     bool NameTaken(const std::string& path) override
     {
-        if (GetFileAttributesW(LongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)
+        // Decided here, not by how this Windows resolves a device name.
+        if (IsDeviceName(std::string_view(path).substr(LastLevelStart(path))))
+            return true;
+        if (GetFileAttributesW(EntryLongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)
             return true;
         // Only a plain "not there" makes a name free; an entry that cannot
         // be looked at (held open by the system, say) still holds its name.
@@ -151,6 +166,12 @@ public:
         default:
             return true;
         }
+    }
+
+    void ToCreatedForm(std::string& path) const override
+    {
+        const std::size_t start = LastLevelStart(path);
+        path.resize(start + WithoutTrailingDotsAndSpaces(std::string_view(path).substr(start)).size());
     }
 
     std::optional<FileId> IdentityOf(const std::string& path) override

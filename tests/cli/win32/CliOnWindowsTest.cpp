@@ -1,9 +1,13 @@
 // kalvorin-cli.exe at the Windows boundary: arguments arrive as UTF-16 and
 // must reach the conversion whole; output to a pipe is UTF-8 bytes.
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,7 @@
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
+#include "support/win32/ExactNames.h"
 #include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +88,55 @@ TEST(CliOnWindows, CopiesFromAndIntoDirectoriesOfCyrillicNames)
     ASSERT_GE(lines.size(), header.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
     EXPECT_EQ(lines.back(), ClosingLine);
+}
+
+TEST(CliOnWindows, ArgumentsBeginningWithASlashArePaths)
+{
+    const ProcessResult converted = RunCli({"convert", "/x", "/help"});
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(converted.out, "_x\n_help\n");
+
+    // Rooted at the current drive, written with "/": shown with "\\".
+    const fs::path root = fs::current_path() / ("kalvorin-slash-" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(root / "in");
+    WriteFile(root / "in" / "a.txt", "a");
+    const std::string below = Utf8(root.relative_path());  // without the drive and the root's "\\"
+    std::string slashed = "/" + below;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+
+    const ProcessResult r = RunCli({"copy", "--create-target", slashed + "/in", slashed + "/out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = OutputLines(r.out);
+    const std::vector<std::string> header = RunHeader("\\" + below + "\\in\\", "\\" + below + "\\out\\");
+    ASSERT_GE(lines.size(), header.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
+    EXPECT_EQ(FileContents(root / "out"), (std::map<std::string, std::string>{{"a.txt", "a"}}));
+    fs::remove_all(root);
+}
+
+TEST(CliOnWindows, DryRunNamesTheFilesTheRunCreates)
+{
+    // A converted name ending in a dot is made without it, as Windows
+    // makes it; one Windows keeps for a device counts as taken.
+    TempDir source;
+    TempDir target;
+    WriteExactly(source.path(), "точка.", "dot");
+    WriteExactly(source.path(), "CON.txt", "device");
+
+    const ProcessResult dry = RunCli({"copy", "--dry-run", Utf8(source.path()), Utf8(target.path())});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    const std::vector<std::string> lines = OutputLines(dry.out);
+    for (const auto& [from, to] : {std::pair{"точка.", "tochka"}, std::pair{"CON.txt", "1con.txt"}}) {
+        const std::string line = DryRunLine(source.slashed() + from, target.slashed() + to);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    }
+
+    const ProcessResult r = RunCli({"copy", Utf8(source.path()), Utf8(target.path())});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ExactContents(target.path()),
+              (std::map<std::string, std::string>{{"tochka", "dot"}, {"1con.txt", "device"}}));
+    RemoveFilesExactly(source.path());
+    RemoveFilesExactly(target.path());
 }
 
 }  // namespace

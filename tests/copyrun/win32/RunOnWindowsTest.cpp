@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include "support/PassLines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
+#include "support/win32/ExactNames.h"
 #include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +49,12 @@ protected:
     }
 
     std::vector<std::string> Lines() const { return host->lines(); }
+
+    void TearDown() override
+    {
+        RemoveFilesExactly(src.path());
+        RemoveFilesExactly(dst.path());
+    }
 
     TempDir src;
     TempDir dst;
@@ -105,6 +113,62 @@ TEST_F(RunOnWindowsTest, RunIntoItsOwnSourceCopiesEachOriginalOnce)
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(after.at("fajl_" + std::to_string(i) + ".txt"), std::to_string(i)) << i;
     EXPECT_EQ(ProcessedCount, 40);
+}
+
+TEST_F(RunOnWindowsTest, EveryNameIsCopiedAsItselfWithItsOwnContent)
+{
+    // Names that Windows' own reading of a path changes: each must reach
+    // the system as listed, or a neighbour's content is copied under it.
+    // In the target, a converted name Windows keeps for a device counts as
+    // taken, and one ending in a dot is made as Windows makes it, without.
+    const std::string longest = std::string(251, 'a') + ".txt";  // 255 UTF-16 units, the most NTFS holds
+    const std::string sources[] = {
+        "report",   "report.", "notes", "notes ",   "both. ",  "dots..", "точка.",   "CON.txt", "con",   "nul.jpg",
+        "com1.png", "lpt9",    "PRN",   "aux .txt", "Аux.txt", "conin$", "Lpt1.Txt", "CoNoUt$", longest,
+    };
+    std::multiset<std::string> contents;
+    for (const std::string& name : sources) {
+        WriteExactly(src.path(), name, "content of <" + name + ">");
+        contents.insert("content of <" + name + ">");
+    }
+    const std::map<std::string, std::string> sourceBefore = ExactContents(src.path());
+    ASSERT_EQ(sourceBefore.size(), std::size(sources)) << "each source name is kept as made";
+
+    Run(Utf8(src.path()), Utf8(dst.path()));
+
+    EXPECT_TRUE(host->notCopied().empty()) << host->notCopied().front().name;
+    EXPECT_EQ(ProcessedCount, static_cast<int>(std::size(sources)));
+    std::multiset<std::string> copied;
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : ExactContents(dst.path())) {
+        copied.insert(bytes);
+        names.insert(name);
+    }
+    EXPECT_EQ(copied, contents) << "every file copied once, with its own content";
+    // Which of two clashing names gets the number is the listing's order.
+    const std::set<std::string> expected{
+        "report",
+        "1report",
+        "notes",
+        "notes_",
+        "both._",
+        "dots_",
+        "tochka",
+        "1con.txt",
+        "1con",
+        "1nul.jpg",
+        "1com1.png",
+        "1lpt9",
+        "1prn",
+        "aux_.txt",
+        "1aux.txt",
+        "conin_",
+        "1lpt1.txt",
+        "conout_",
+        std::string(50, 'a') + ".txt",
+    };
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ExactContents(src.path()), sourceBefore);
 }
 
 }  // namespace
