@@ -239,6 +239,26 @@ TEST(NameSearchTest, ManyFilesOfOneNameTestTwoNamesEach)
     EXPECT_EQ(target.probes, 2 * Files - 1);
 }
 
+// Told that the name it found was taken, the search of the same name tests
+// only the next one: 3,000 files of one name test one name each after the
+// first two.
+TEST(NameSearchTest, NameTakenByTheRunIsNotTestedAgain)
+{
+    NamesInMemory target({});
+    NameSearch names;
+    constexpr int Files = 3000;
+    for (int i = 0; i < Files; ++i) {
+        std::string chosen;
+        ASSERT_TRUE(names.FindFree("", "__", ".jpg", 50, target, chosen));
+        ASSERT_EQ(chosen, (i > 0 ? std::to_string(i) : "") + "__.jpg");
+        target.names.insert(chosen);
+        names.Taken();
+    }
+    // The first candidate of each width (none, 1, 10, 100, 1000) is tested
+    // twice: no memory is kept for a search that stopped there.
+    EXPECT_EQ(target.probes, Files + 5);
+}
+
 // Once every candidate was found taken, the next file of that name fails at
 // once; other names are still searched.
 TEST(NameSearchTest, NoFreeNameIsRememberedToo)
