@@ -3,11 +3,14 @@
 # on data sets built here (reproducible). Prints each median and the ratios.
 #   sh bench/run.sh [DATA_DIR [SECTION...]]   (default bench/data; needs ~1.5 GiB)
 # Sections: convert copy big clash sparse window log memory (default: all of them).
+# KALVORIN_BENCH_ROUNDS: rounds of each side-by-side copy (default 11).
 set -eu
 cd "$(dirname "$0")/.."
 data=${1:-bench/data}
 [ $# -gt 0 ] && shift
 sections=${*:-convert copy big clash sparse window log memory}
+# Rounds of the side-by-side copies; fewer on a shared machine.
+rounds=${KALVORIN_BENCH_ROUNDS:-11}
 wanted() { case " $sections " in *" $1 "*) return 0 ;; esac; return 1; }
 
 need=""
@@ -91,20 +94,22 @@ fi
 if wanted copy || wanted window; then
     echo
     echo "== Copy of 20,000 files of 4 KiB =="
-    set -- $(side_by_side copy 11 \
+    set -- $(side_by_side copy "$rounds" \
         "$(fresh "$data/files")" "$cli copy $data/files $target > /dev/null" \
         "$(settle "$data/files")" "cp -r $data/files $target" \
+        "$(settle "$data/files")" "cp -r --preserve=mode,timestamps $data/files $target" \
         "$(settle "$data/files")" "cp -r $data/files $target && detox -r $target")
-    t_copy=$1 t_cp=$2 t_detox=$3
+    t_copy=$1 t_cp=$2 t_cpkeep=$3 t_detox=$4
     echo "kalvorin-cli copy      $t_copy s"
-    echo "cp -r                  $t_cp s   (kalvorin / cp = $(ratio "$t_copy" "$t_cp"); goal <= 1.2)"
+    echo "cp -r                  $t_cp s   (kalvorin / cp = $(ratio "$t_copy" "$t_cp"); goal <= 1.05)"
+    echo "cp -r --preserve=mode,timestamps $t_cpkeep s   (kalvorin / cp = $(ratio "$t_copy" "$t_cpkeep"); goal <= 1.0)"
     echo "cp -r + detox -r       $t_detox s   (kalvorin / cp+detox = $(ratio "$t_copy" "$t_detox"))"
 fi
 
 if wanted big; then
     echo
     echo "== Copy of one 1 GiB file =="
-    set -- $(side_by_side big 11 \
+    set -- $(side_by_side big "$rounds" \
         "$(fresh "$data/big")" "$cli copy $data/big $target > /dev/null" \
         "$(fresh "$data/big")" "cp $data/big/* $target/")
     t_big=$1 t_bigcp=$2
@@ -115,7 +120,7 @@ fi
 if wanted clash; then
     echo
     echo "== Copy of 3,000 files of 4 KiB whose names all convert to __.jpg =="
-    set -- $(side_by_side clash 11 \
+    set -- $(side_by_side clash "$rounds" \
         "$(fresh "$data/clash")" "$cli copy $data/clash $target > /dev/null" \
         "$(fresh "$data/distinct")" "$cli copy $data/distinct $target > /dev/null" \
         "$(settle "$data/clash")" "cp -r $data/clash $target")
@@ -142,7 +147,7 @@ fi
 if wanted sparse; then
     echo
     echo "== Copy of a sparse 1 GiB file holding 4 KiB of data =="
-    set -- $(side_by_side sparse 11 \
+    set -- $(side_by_side sparse "$rounds" \
         "$(fresh "$data/sparse")" "$cli copy $data/sparse $target > /dev/null" \
         "$(fresh "$data/sparse")" "cp $data/sparse/* $target/")
     t_sparse=$1 t_sparsecp=$2

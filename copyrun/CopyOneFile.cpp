@@ -35,6 +35,7 @@ FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::i
             break;
     }
     if (!result.reason) {
+        search.Taken();
         result.outcome = FileOutcome::Copied;
     } else {
         result.outcome = FileOutcome::CopyFailed;

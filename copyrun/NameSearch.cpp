@@ -43,8 +43,20 @@ bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std
             known->second = counter;
         else if (counter > first)
             stops_.emplace(key, counter);
-        if (counter < end)
+        if (counter < end) {
+            lastKey_ = std::move(key);
+            lastCounter_ = counter;
             return true;
+        }
     }
+    lastKey_.clear();
     return false;
+}
+
+void NameSearch::Taken()
+{
+    // Only candidates that were searched past their first counter are
+    // remembered, so that names that never clash cost no memory.
+    if (const auto known = stops_.find(lastKey_); known != stops_.end())
+        known->second = lastCounter_ + 1;
 }

@@ -39,7 +39,18 @@ public:
     bool FindFree(const std::string& dstPath, std::string_view base, std::string_view extension, std::size_t maxLength,
                   TargetWriter& target, std::string& targetPath);
 
+    // The name the last search found is taken now (its copy was made): the
+    // next search of its candidates, where they clashed before, starts past
+    // it without testing it. Without this, it is tested again, as a failed
+    // copy leaves it free.
+    void Taken();
+
 private:
+    // Where the last search found its free name: the key of its candidates
+    // and its counter.
+    std::string lastKey_;
+    std::int32_t lastCounter_ = 0;
+
     // Keyed by the width of the number, the base as it cuts it, and the
     // extension: the counter where the last search of these candidates
     // stopped (every candidate below it, of that width, is taken). Only

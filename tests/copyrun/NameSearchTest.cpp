@@ -223,20 +223,27 @@ TEST(NameSearchTest, StartsWhereTheLastSearchOfTheNameStopped)
 }
 
 // 3,000 files of one converted name: a search from the plain name each time
-// would test 4.5 million names; remembered, each file tests two.
-TEST(NameSearchTest, ManyFilesOfOneNameTestTwoNamesEach)
+// would test 4.5 million names; remembered, each file tests two, and one
+// once the search is told that the run took the name it found (the first
+// candidate of each width, none, 1, 10, 100 and 1000, is tested twice: no
+// memory is kept for a search that stopped there).
+TEST(NameSearchTest, ManyFilesOfOneNameTestFewNamesEach)
 {
-    NamesInMemory target({});
-    NameSearch names;
     constexpr int Files = 3000;
-    for (int i = 0; i < Files; ++i) {
-        std::string chosen;
-        ASSERT_TRUE(names.FindFree("", "__", ".jpg", 50, target, chosen));
-        target.names.insert(chosen);
+    for (const bool told : {false, true}) {
+        SCOPED_TRACE(told ? "told" : "not told");
+        NamesInMemory target({});
+        NameSearch names;
+        for (int i = 0; i < Files; ++i) {
+            std::string chosen;
+            ASSERT_TRUE(names.FindFree("", "__", ".jpg", 50, target, chosen));
+            ASSERT_EQ(chosen, (i > 0 ? std::to_string(i) : "") + "__.jpg");
+            target.names.insert(chosen);
+            if (told)
+                names.Taken();
+        }
+        EXPECT_EQ(target.probes, told ? Files + 5 : 2 * Files - 1);
     }
-    EXPECT_EQ(target.names.size(), std::size_t{Files});
-    EXPECT_TRUE(target.names.contains("2999__.jpg"));
-    EXPECT_EQ(target.probes, 2 * Files - 1);
 }
 
 // Once every candidate was found taken, the next file of that name fails at

@@ -105,17 +105,14 @@ const Disturbance Disturbances[] = {
      [](const Dirs& d, const std::string&, const Tree&) { fs::rename(d.aside / "moved", d.src.path()); },
      Failing::EveryFile},
     {"source directory deleted",
-     [](const Dirs& d, const std::string&, const std::string&) { fs::remove_all(d.src.path()); },
-     nullptr,
+     [](const Dirs& d, const std::string&, const std::string&) { fs::remove_all(d.src.path()); }, nullptr,
      Failing::EveryFile},
     {"target directory becomes read-only",
      [](const Dirs& d, const std::string&, const std::string&) { chmod(d.dst.path().c_str(), 0555); },
-     [](const Dirs&, const std::string&, const Tree&) {},
-     Failing::EveryFile},
+     [](const Dirs&, const std::string&, const Tree&) {}, Failing::EveryFile},
     {"another process takes the chosen name",
      [](const Dirs&, const std::string&, const std::string& target) { CreateFromAnotherProcess(target); },
-     [](const Dirs&, const std::string&, const Tree&) {},
-     Failing::NoFile, OtherWriterContent},
+     [](const Dirs&, const std::string&, const Tree&) {}, Failing::NoFile, OtherWriterContent},
 };
 
 struct CopyAttempt {
