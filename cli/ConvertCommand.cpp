@@ -93,12 +93,12 @@ public:
     // Writes what the buffer holds; false when standard output failed, now or before.
     bool Flush()
     {
-        failed_ = !WriteOut(std::string_view(out_.get(), used_)) || failed_;
+        if (used_ > 0)
+            failed_ = !WriteOut(std::string_view(out_.get(), used_)) || failed_;
         used_ = 0;
         return !failed_;
     }
 
-    bool Failed() const { return failed_; }
     bool AllNamed() const { return allNamed_; }
 
 private:
@@ -199,7 +199,10 @@ public:
                 break;
             filled_ += static_cast<std::size_t>(n);
             Take();
-            if (writer_.Failed())
+            // What a read ends goes out at once, so that names typed at a
+            // terminal are answered line by line, each before the next
+            // one's error line.
+            if (!writer_.Flush())
                 return false;
         }
         // The last name has no separator of its own; it ends like the others.

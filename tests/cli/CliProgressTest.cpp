@@ -18,6 +18,7 @@
 #include "support/ChildProcess.h"
 #include "support/PassLines.h"
 #include "support/ProcessWatch.h"
+#include "support/PseudoTerminal.h"
 #include "support/SteppedProcess.h"
 #include "support/TempDir.h"
 
@@ -62,42 +63,6 @@ std::vector<std::string> Screen(const std::string& bytes)
         shown.pop_back();
     return shown;
 }
-
-// A pseudo terminal: the child writes to its terminal side, the test reads
-// the other.
-class PseudoTerminal {
-public:
-    PseudoTerminal()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-            return;
-        terminal_ = open(ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        fcntl(master_, F_SETFL, O_NONBLOCK);
-    }
-    ~PseudoTerminal()
-    {
-        close(terminal_);
-        close(master_);
-    }
-
-    bool ok() const { return master_ >= 0 && terminal_ >= 0; }
-    int terminal() const { return terminal_; }
-
-    // Whatever has been written to the terminal since the last call.
-    std::string Take()
-    {
-        char buffer[4096];
-        for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;)
-            taken_.append(buffer, static_cast<std::size_t>(n));
-        return taken_;
-    }
-
-private:
-    int master_ = -1;
-    int terminal_ = -1;
-    std::string taken_;
-};
 
 TEST(CliProgress, LogLinesNeverShareTheProgressLine)
 {
