@@ -31,8 +31,45 @@ set(CPACK_NSIS_CREATE_ICONS_EXTRA
     "  SetOutPath \"$INSTDIR\\bin\"
   CreateShortCut \"$SMPROGRAMS\\$STARTMENU_FOLDER\\${kalvorin_cli_link}\" \"$SYSDIR\\cmd.exe\" \"/K kalvorin-cli.exe --help\"
   SetOutPath \"$INSTDIR\"")
+# The installer makes the folders of the install folder that are not there
+# yet (C:\Программы of /D=C:\Программы\Kalvorin); the uninstaller removes
+# those, once empty, and no other. Which folder was the first made is noted
+# before anything is installed (this slot of the template comes before the
+# installing section, and is free without components), kept in the
+# program's uninstall key and read back before that key goes.
+set(kalvorin_uninstall_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
+set(CPACK_NSIS_INSTALLATION_TYPES
+    "!include FileFunc.nsh
+Var FirstFolderMade
+Section \"-Note the folders to make\"
+  StrCpy $FirstFolderMade \"\"
+  StrCpy $0 \"$INSTDIR\"
+  folderToMakeLoop:
+    IfFileExists \"$0\\*.*\" folderToMakeDone
+    StrCpy $FirstFolderMade \"$0\"
+    \${GetParent} \"$0\" $0
+    StrCmp $0 \"\" folderToMakeDone folderToMakeLoop
+  folderToMakeDone:
+SectionEnd
+Function un.RemoveFoldersMade
+  StrCmp $FirstFolderMade \"\" foldersMadeDone
+  StrCpy $0 \"$INSTDIR\"
+  foldersMadeLoop:
+    StrCmp $0 $FirstFolderMade foldersMadeDone
+    \${un.GetParent} \"$0\" $0
+    StrCmp $0 \"\" foldersMadeDone
+    RMDir $0
+    Goto foldersMadeLoop
+  foldersMadeDone:
+FunctionEnd")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+    "  WriteRegStr SHCTX \"${kalvorin_uninstall_key}\" \"FirstFolderMade\" \"$FirstFolderMade\"")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+    "  ReadRegStr $FirstFolderMade SHCTX \"${kalvorin_uninstall_key}\" \"FirstFolderMade\"")
 # The uninstaller deletes its own key under the maker's but leaves the
-# maker's key, empty; these lines run after that.
+# maker's key, empty; these lines run after that, and after the install
+# folder is removed.
 set(CPACK_NSIS_DELETE_ICONS_EXTRA
     "  Delete \"$SMPROGRAMS\\$MUI_TEMP\\${kalvorin_cli_link}\"
-  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"")
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"
+  Call un.RemoveFoldersMade")

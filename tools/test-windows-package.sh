@@ -4,7 +4,9 @@
 # install with the window's Start-menu entry; the installed programs'
 # version resources and the window's icon; the installed kalvorin-cli.exe
 # (its version, a small copy of a Cyrillic name); a silent uninstall, after which nothing of it may
-# be left: no install folder, no Start-menu folder, no registry key.
+# be left: no install folder, no Start-menu folder, no registry key; and an
+# install into a folder of the user's choice, after whose uninstall the
+# folders the installer made are gone and those it found are kept.
 #   sh tools/test-windows-package.sh
 set -eu
 cd "$(dirname "$0")/.."
@@ -97,4 +99,22 @@ for key in "$uninstall_key" "HKLM\\$maker_key" "HKCU\\$maker_key"; do
         fail "left behind: the registry key $key"
     fi
 done
+
+echo "== install into a folder of the user's choice, and uninstall"
+# The uninstaller removes the folders the installer made, and no other.
+chosen="$drive_c/Программы"
+kept="$drive_c/Свои"
+rm -rf "$chosen" "$kept"
+mkdir "$kept"
+for folder in 'C:\Программы\Новые\Kalvorin' 'C:\Свои\Kalvorin'; do
+    wine "$build/$name.exe" /S "/D=$folder"
+    wineserver -w
+    installed_there="$drive_c/$(printf %s "${folder#C:\\}" | tr '\\' /)"
+    [ -f "$installed_there/bin/kalvorin.exe" ] || fail "nothing was installed into $folder"
+    wine "$installed_there/uninstall.exe" /S
+    wineserver -w
+done
+[ ! -e "$chosen" ] || fail "left behind: $(find "$chosen")"
+[ -d "$kept" ] || fail "the uninstaller removed $kept, which it had not made"
+rm -rf "$kept"
 echo "test-windows-package.sh: the zip, the installer and the uninstaller work"

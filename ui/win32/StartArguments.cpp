@@ -2,26 +2,30 @@
 
 #include <iterator>
 #include <memory>
+#include <string_view>
 
 #include "copyrun/RunHost.h"
+#include "copyrun/WindowTexts.h"
 #include "copyrun/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/ProgramEnd.h"
 #include "ui/win32/DirectoryBox.h"
 #include "ui/win32/Unit1.h"
 
-namespace {
-
-constexpr char Usage[] = "Usage: kalvorin [SOURCE [TARGET]]\n\nAt most two folders are taken, SOURCE and TARGET.";
-
-}  // namespace
-
-std::optional<std::vector<std::string>> ReadStartArguments()
+std::optional<std::vector<std::string>> ReadStartArguments(int& status)
 {
     int count = 0;
     const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(CommandLineToArgvW(GetCommandLineW(), &count),
                                                                   LocalFree);
+    if (arguments && count == 2 &&
+        (std::wstring_view(arguments.get()[1]) == L"--help" || std::wstring_view(arguments.get()[1]) == L"-h")) {
+        ApplicationMessageBox(StartUsageBox, StartUsageCaption, Mb::Ok | Mb::IconInformation);
+        status = 0;
+        return std::nullopt;
+    }
     if (!arguments || count > 3) {
-        ApplicationMessageBox(Usage, "Kalvorin", Mb::Ok | Mb::IconError);
+        ApplicationMessageBox(StartUsageBox, StartUsageCaption, Mb::Ok | Mb::IconError);
+        status = UsageStatus;
         return std::nullopt;
     }
     std::vector<std::string> folders;

@@ -7,10 +7,11 @@
 class TForm1;
 
 // Reads `kalvorin.exe [SOURCE [TARGET]]` from the process's own command
-// line, which Windows gives as UTF-16 text. A command line that cannot be
-// used is told in a box, with the usage, and gives nothing. Otherwise: the
-// folders given, none to two, in UTF-8.
-std::optional<std::vector<std::string>> ReadStartArguments();
+// line, which Windows gives as UTF-16 text. --help or -h shows the usage in
+// a box and gives nothing, with `status` 0; a command line that cannot be
+// used is told in the same box and gives nothing, with `status` UsageStatus.
+// Otherwise: the folders given, none to two, in UTF-8.
+std::optional<std::vector<std::string>> ReadStartArguments(int& status);
 
 // Fills the source box with the first folder and the target box with the
 // second; a box without one keeps its text. A file given for a folder (one

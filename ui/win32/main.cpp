@@ -18,9 +18,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     InitCommonControlsEx(&commonControls);
     // The shell's completion of folder paths in the boxes runs on COM.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const std::optional<std::vector<std::string>> folders = ReadStartArguments();
+    int startStatus = 0;
+    const std::optional<std::vector<std::string>> folders = ReadStartArguments(startStatus);
     if (!folders)
-        return UsageStatus;
+        return startStatus;
 
     std::unique_ptr<TForm1> window;
     try {

@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 
+#include <algorithm>
 #include <thread>
 #include <windows.h>
 
@@ -52,20 +53,39 @@ private:
 };
 
 // A pipe one end of which the child inherits: the read end when
-// `childReads`, else the write end.
-void MakePipe(Handle& read, Handle& write, bool childReads)
+// `childReads`, else the write end. `size` bytes fit in it unread.
+void MakePipe(Handle& read, Handle& write, bool childReads, std::size_t size = 0)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    ASSERT_TRUE(CreatePipe(read.put(), write.put(), &inherit, 0));
+    ASSERT_TRUE(CreatePipe(read.put(), write.put(), &inherit, static_cast<DWORD>(size)));
     SetHandleInformation(childReads ? write.get() : read.get(), HANDLE_FLAG_INHERIT, 0);
 }
 
-void ReadAll(HANDLE from, std::string& into)
+// Reads what the child writes until the pipe ends or, once the child has
+// ended, nothing more waits in it. Its end is not waited for: a process the
+// child did not wait for may hold the write end (Wine starts its
+// explorer.exe /desktop with the first window, and it inherits the child's
+// handles), and the end would never come.
+void ReadAll(HANDLE from, HANDLE child, std::string& into)
 {
     char buffer[1 << 16];
-    DWORD got = 0;
-    while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    for (bool ended = false;;) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(from, nullptr, 0, nullptr, &waiting, nullptr))
+            return;  // the pipe's end
+        if (waiting == 0) {
+            if (ended)
+                return;
+            // Whatever the child wrote is in the pipe once it has ended: one
+            // more look takes it.
+            ended = WaitForSingleObject(child, 10) == WAIT_OBJECT_0;
+            continue;
+        }
+        DWORD got = 0;
+        if (!ReadFile(from, buffer, std::min<DWORD>(waiting, sizeof buffer), &got, nullptr) || got == 0)
+            return;
         into.append(buffer, got);
+    }
 }
 
 }  // namespace
@@ -82,7 +102,9 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         commandLine += L" " + Quoted(WideFromUtf8(arg));
 
     Handle inRead, inWrite, outRead, outWrite, errRead, errWrite;
-    MakePipe(inRead, inWrite, true);
+    // The input fits in its pipe whole, so feeding it never waits for a
+    // reader that may be gone.
+    MakePipe(inRead, inWrite, true, options.input.size() + 1);
     MakePipe(outRead, outWrite, false);
     MakePipe(errRead, errWrite, false);
 
@@ -122,8 +144,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
                 break;
         inWrite.Close();
     });
-    std::thread outReader([&] { ReadAll(outRead.get(), result.out); });
-    std::thread errReader([&] { ReadAll(errRead.get(), result.err); });
+    std::thread outReader([&] { ReadAll(outRead.get(), child.hProcess, result.out); });
+    std::thread errReader([&] { ReadAll(errRead.get(), child.hProcess, result.err); });
     std::thread watcher;
     if (options.whileRunning)
         watcher = std::thread([&] { options.whileRunning(static_cast<pid_t>(child.dwProcessId)); });

@@ -1,14 +1,17 @@
 // kalvorin.exe as Windows starts it: the folders of its command line in the
 // boxes (a file standing for its folder), exit code 0 once the window is
-// closed, and a command line it cannot use told in a box, with exit code 64.
+// closed, --help told in a box, and a command line it cannot use told in the
+// same box, with exit code 64.
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "copyrun/WindowTexts.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/win32/Utf8Path.h"
@@ -92,22 +95,37 @@ TEST(StartUp, FoldersOfTheCommandLineFillTheBoxesAndClosingEndsWithZero)
     EXPECT_EQ(targetBox, Utf8(target));
 }
 
-TEST(StartUp, MoreThanTwoFoldersAreToldInABoxAndEndWithUsage)
+TEST(StartUp, HelpAndMoreThanTwoFoldersAreToldInTheUsageBox)
 {
-    std::string caption;
-    ProcessOptions options;
-    options.whileRunning = [&](pid_t process) {
-        const HWND box = WaitForWindow(static_cast<DWORD>(process), L"#32770");
-        if (!box)
-            return;
-        caption = TextOf(box);
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
     };
-    const ProcessResult result = RunProgram(KALVORIN_PROGRAM, {"a", "b", "c"}, options);
+    const Case cases[] = {
+        {{"--help"}, 0},
+        {{"-h"}, 0},
+        {{"a", "b", "c"}, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        std::string caption;
+        std::string text;
+        ProcessOptions options;
+        options.whileRunning = [&](pid_t process) {
+            const HWND box = WaitForWindow(static_cast<DWORD>(process), L"#32770");
+            if (!box)
+                return;
+            caption = TextOf(box);
+            text = TextOf(GetDlgItem(box, 0xFFFF));  // the box's text
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        };
+        const ProcessResult result = RunProgram(KALVORIN_PROGRAM, c.args, options);
 
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.status, 64);
-    EXPECT_EQ(caption, "Kalvorin");
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(caption, StartUsageCaption);
+        EXPECT_EQ(text, StartUsageBox);
+    }
 }
 
 }  // namespace
