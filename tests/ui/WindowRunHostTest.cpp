@@ -257,6 +257,8 @@ private slots:
         QVERIFY2(linesAtProbe > 0 && linesAtProbe < Lines, qPrintable(QString::number(linesAtProbe)));
         QCOMPARE(LogLines(*window), expected);
         QCOMPARE(trace.events, QStringList{QStringLiteral("Button2 on after %1 lines").arg(Lines)});
+        // What the window shows once its thread is free after the change.
+        QTRY_COMPARE_WITH_TIMEOUT(trace.linesShown.size(), 1, 30000);
         QCOMPARE(trace.linesShown, QList<qsizetype>{Lines + 1});
     }
 
