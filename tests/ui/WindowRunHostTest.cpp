@@ -262,6 +262,23 @@ private slots:
         QCOMPARE(trace.linesShown, QList<qsizetype>{Lines + 1});
     }
 
+    // A line the window's thread writes behind a long backlog of a worker's
+    // lines waits its turn, in order, rather than have the window land the
+    // whole backlog at once for it.
+    void windowLineBehindABacklogWaitsItsTurn()
+    {
+        constexpr int Lines = 20000;
+        std::async(std::launch::async, [this] {
+            for (int i = 0; i < Lines; ++i)
+                host->AddToLog(std::to_string(i));
+        }).wait();
+        host->AddToLog("window");
+        QVERIFY(LogLines(*window).size() < Lines);
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).size(), Lines + 1, 120000);
+        QCOMPARE(LogLines(*window).constLast(), QStringLiteral("window"));
+        QCOMPARE(LogLines(*window).at(Lines - 1), QString::number(Lines - 1));
+    }
+
 private:
     std::shared_ptr<WindowRunHost> host;
 };
