@@ -1,5 +1,7 @@
 #include "ui/DirectoryBox.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -8,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QWindow>
 
@@ -15,15 +18,11 @@
 
 namespace {
 
-// Set on each box made a directory box.
-constexpr char DirectoryBoxProperty[] = "kalvorinDirectoryBox";
-
 // The offer of folders that complete a box's text. It is no completer of
 // the box's own, which would write each entry highlighted (by the arrow keys)
 // into the box: the box changes only when an entry is chosen, by Enter or a
-// click. The list opens below the box, or above it where below it would
-// cover the form's other path box; a click outside the list closes it and
-// reaches what was clicked.
+// click. The list covers no other control that takes a click, and a click
+// outside the list closes it and reaches what was clicked.
 class FolderCompletion : public QObject {
 public:
     explicit FolderCompletion(QLineEdit* box)
@@ -99,15 +98,42 @@ private:
             return;
         }
         completer_->complete();
-        // Above the box, where below it would cover another path box.
-        const QRect below(list->pos(), list->size());
-        const QPoint boxTop = box_->mapToGlobal(QPoint(0, 0));
-        for (const QLineEdit* other : box_->window()->findChildren<QLineEdit*>())
-            if (other != box_ && other->property(DirectoryBoxProperty).toBool() &&
-                below.intersects(QRect(other->mapToGlobal(QPoint(0, 0)), other->size()))) {
-                list->move(list->x(), boxTop.y() - list->height());
-                break;
-            }
+        PlaceClearOfControls(*list);
+    }
+
+    // The list covers no other control that takes a click: it stays below
+    // the box where it fits before the next such control, goes above the box
+    // where it fits there, and otherwise takes the side with more room, as
+    // many entries tall as that room holds.
+    void PlaceClearOfControls(QAbstractItemView& list)
+    {
+        const QRect box(box_->mapToGlobal(QPoint(0, 0)), box_->size());
+        const QRect screen = box_->screen()->availableGeometry();
+        int belowLimit = screen.bottom() + 1;
+        int aboveLimit = screen.top();
+        for (const QWidget* control : box_->window()->findChildren<QWidget*>()) {
+            if (control == box_ || control == &list || list.isAncestorOf(control) || !control->isVisible() ||
+                !(control->focusPolicy() & Qt::ClickFocus))
+                continue;
+            const QRect other(control->mapToGlobal(QPoint(0, 0)), control->size());
+            if (other.right() < list.x() || other.left() > list.x() + list.width() - 1)
+                continue;
+            if (other.top() > box.bottom())
+                belowLimit = std::min(belowLimit, other.top());
+            else if (other.bottom() < box.top())
+                aboveLimit = std::max(aboveLimit, other.bottom() + 1);
+        }
+        const int roomBelow = belowLimit - (box.bottom() + 1);
+        const int roomAbove = box.top() - aboveLimit;
+        const int wanted = list.height();
+        if (wanted <= roomBelow)
+            list.move(list.x(), box.bottom() + 1);
+        else if (wanted <= roomAbove)
+            list.move(list.x(), box.top() - wanted);
+        else if (roomBelow >= roomAbove)
+            list.setGeometry(list.x(), box.bottom() + 1, list.width(), roomBelow);
+        else
+            list.setGeometry(list.x(), aboveLimit, list.width(), roomAbove);
     }
 
     QLineEdit* const box_;
@@ -171,7 +197,6 @@ QString FolderOf(const QString& pathOrUrl)
 
 void MakeDirectoryBox(QLineEdit* box)
 {
-    box->setProperty(DirectoryBoxProperty, true);
     // What names no folder (a web address, say) is dropped as text.
     TakePathDrops(box, FolderOf);
     box->installEventFilter(new DirectoryBoxFilter(box));

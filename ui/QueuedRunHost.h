@@ -15,11 +15,12 @@
 #include "copyrun/RunHost.h"
 
 // The window as a pass's worker reaches it, whatever the toolkit. A call
-// made on the window's own thread acts at once. A call from another thread
-// is queued for the window's thread and never waits; only MessageBox waits,
-// for the button pressed. Queued changes are carried out in the order they
-// were asked for, also against lines that the window's thread writes
-// meanwhile. Once detached (the window is going), every call is dropped and
+// made on the window's own thread acts at once, unless changes asked for
+// earlier still wait: then it waits its turn behind them. A call from
+// another thread is queued for the window's thread and never waits; only
+// MessageBox waits, for the button pressed. Queued changes are carried out
+// in the order they were asked for, also against lines that the window's
+// thread writes meanwhile. Once detached (the window is going), every call is dropped and
 // MessageBox answers Id::No, so a worker never touches a dying window and
 // never waits for it.
 //
@@ -32,34 +33,34 @@ class QueuedRunHost : public RunHost {
 public:
     void AddToLog(std::string line) override
     {
-        if (!OnWindowThread()) {
+        if (MustQueue()) {
             Queue({std::move(line), nullptr});
             return;
         }
-        if (window_) {
-            // Lines that other threads asked for earlier come first.
-            ApplyQueuedChanges();
+        if (window_)
             window_->AppendLogLines({&line, 1});
-        }
     }
 
     void SetButtonEnabled(RunButton button, bool enabled) override
     {
         auto change = [button, enabled](Window& window) { window.SetRunButtonEnabled(button, enabled); };
-        if (!OnWindowThread()) {
+        if (MustQueue()) {
             Queue({{}, change});
             return;
         }
-        if (window_) {
-            ApplyQueuedChanges();
+        if (window_)
             change(*window_);
-        }
     }
 
     int MessageBox(std::string text, std::string caption, int flags) override
     {
-        if (OnWindowThread())
-            return window_ ? window_->MessageBox(text, caption, flags) : Id::No;
+        if (OnWindowThread()) {
+            if (!window_)
+                return Id::No;
+            // The lines asked for before the box are in the log beside it.
+            ApplyQueuedChanges();
+            return window_->MessageBox(text, caption, flags);
+        }
 
         auto waiting = std::make_shared<std::promise<int>>();
         std::future<int> answer = waiting->get_future();
@@ -130,6 +131,18 @@ private:
     // slice is short enough that a log takes it in a few milliseconds.
     static constexpr std::chrono::milliseconds BatchTime{10};
     static constexpr std::size_t LinesPerSlice = 64;
+
+    // A change from another thread is queued; so is one from the window's
+    // thread while changes that other threads asked for earlier still wait:
+    // it takes its turn behind them, however many they are, rather than have
+    // the window carry them all out at once.
+    bool MustQueue()
+    {
+        if (!OnWindowThread())
+            return true;
+        std::lock_guard lock(mutex_);
+        return !queuedChanges_.empty();
+    }
 
     void Queue(Change change)
     {

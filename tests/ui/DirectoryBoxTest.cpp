@@ -240,38 +240,54 @@ private slots:
         QCOMPARE(window->SrcDir->text(), root + "/Фото с дачи");
     }
 
-    // While one box offers folders, the other box stays in sight, and a
-    // click on it reaches it: the offer closes, the box clicked takes the
-    // focus, and the box that offered keeps what was typed.
+    // While a box offers folders, every other control that takes a click
+    // stays in sight, and a click on the other box reaches it: the offer
+    // closes, the box clicked takes the focus, and the box that offered
+    // keeps what was typed. Ten folders make a list taller than the room
+    // between the controls.
     void clickOnTheOtherBoxReachesIt_data()
     {
         QTest::addColumn<QString>("typedInto");
         QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QString>("typed");
         QTest::newRow("from SrcDir to DstDir") << "SrcDir"
-                                               << "DstDir";
+                                               << "DstDir"
+                                               << "/Фо";
         QTest::newRow("from DstDir to SrcDir") << "DstDir"
-                                               << "SrcDir";
+                                               << "SrcDir"
+                                               << "/Фо";
+        QTest::newRow("from SrcDir, ten folders") << "SrcDir"
+                                                  << "DstDir"
+                                                  << "/";
+        QTest::newRow("from DstDir, ten folders") << "DstDir"
+                                                  << "SrcDir"
+                                                  << "/";
     }
 
     void clickOnTheOtherBoxReachesIt()
     {
         QFETCH(QString, typedInto);
         QFETCH(QString, clicked);
+        QFETCH(QString, typed);
+        for (int i = 1; i <= 8; ++i)
+            QVERIFY(QDir().mkpath(root + QStringLiteral("/Папка %1").arg(i)));
         auto* edit = window->findChild<QLineEdit*>(typedInto);
         auto* other = window->findChild<QLineEdit*>(clicked);
         QVERIFY(edit && other);
         other->setText(QStringLiteral("/было"));
-        QCompleter* const completer = OpenOffer(edit, root + "/Фо");
+        QCompleter* const completer = OpenOffer(edit, root + typed);
         QVERIFY(completer);
         QAbstractItemView* const list = completer->popup();
-        const QRect otherOnScreen(other->mapToGlobal(QPoint(0, 0)), other->size());
-        QVERIFY2(!list->geometry().intersects(otherOnScreen),
-                 qPrintable(QStringLiteral("the offer at %1,%2 %3x%4 covers %5")
-                                .arg(list->x())
-                                .arg(list->y())
-                                .arg(list->width())
-                                .arg(list->height())
-                                .arg(clicked)));
+        QVERIFY(list->height() >= list->sizeHintForRow(0));
+        for (const QWidget* control : window->findChildren<QWidget*>())
+            if (control != edit && control->isVisible() && (control->focusPolicy() & Qt::ClickFocus))
+                QVERIFY2(!list->geometry().intersects(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())),
+                         qPrintable(QStringLiteral("the offer at %1,%2 %3x%4 covers %5")
+                                        .arg(list->x())
+                                        .arg(list->y())
+                                        .arg(list->width())
+                                        .arg(list->height())
+                                        .arg(control->objectName())));
 
         // Through the window system, as a person's click comes, so that the
         // open offer gets it first.
@@ -279,7 +295,7 @@ private slots:
                           other->mapTo(window.get(), other->rect().center()));
         QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), other, 10000);
-        QCOMPARE(edit->text(), root + "/Фо");
+        QCOMPARE(edit->text(), root + typed);
         QCOMPARE(other->text(), QStringLiteral("/было"));
     }
 

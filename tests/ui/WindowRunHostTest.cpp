@@ -257,7 +257,26 @@ private slots:
         QVERIFY2(linesAtProbe > 0 && linesAtProbe < Lines, qPrintable(QString::number(linesAtProbe)));
         QCOMPARE(LogLines(*window), expected);
         QCOMPARE(trace.events, QStringList{QStringLiteral("Button2 on after %1 lines").arg(Lines)});
+        // What the window shows once its thread is free after the change.
+        QTRY_COMPARE_WITH_TIMEOUT(trace.linesShown.size(), 1, 30000);
         QCOMPARE(trace.linesShown, QList<qsizetype>{Lines + 1});
+    }
+
+    // A line the window's thread writes behind a long backlog of a worker's
+    // lines waits its turn, in order, rather than have the window land the
+    // whole backlog at once for it.
+    void windowLineBehindABacklogWaitsItsTurn()
+    {
+        constexpr int Lines = 20000;
+        std::async(std::launch::async, [this] {
+            for (int i = 0; i < Lines; ++i)
+                host->AddToLog(std::to_string(i));
+        }).wait();
+        host->AddToLog("window");
+        QVERIFY(LogLines(*window).size() < Lines);
+        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).size(), Lines + 1, 120000);
+        QCOMPARE(LogLines(*window).constLast(), QStringLiteral("window"));
+        QCOMPARE(LogLines(*window).at(Lines - 1), QString::number(Lines - 1));
     }
 
 private:
