@@ -23,13 +23,12 @@ void CandidatesKey(std::string& key, std::size_t width, std::string_view base, s
 bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std::string_view extension,
                           std::size_t maxLength, TargetWriter& target, std::string& targetPath)
 {
-    std::string key;
     // The counters of each width: 0 alone, then 1 to 9, 10 to 99, ...
     std::int32_t first = 0;
     std::int32_t end = 1;
     for (std::size_t width = 0; first < CandidateCount; ++width, first = end, end *= 10) {
-        CandidatesKey(key, width, base, extension, maxLength);
-        const auto known = stops_.find(key);
+        CandidatesKey(key_, width, base, extension, maxLength);
+        const auto known = stops_.find(key_);
         std::int32_t counter = known != stops_.end() ? std::max(known->second, first) : first;
         for (; counter < end; ++counter) {
             targetPath.assign(dstPath);
@@ -42,9 +41,9 @@ bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std
         if (known != stops_.end())
             known->second = counter;
         else if (counter > first)
-            stops_.emplace(key, counter);
+            stops_.emplace(key_, counter);
         if (counter < end) {
-            lastKey_ = std::move(key);
+            lastKey_.swap(key_);
             lastCounter_ = counter;
             return true;
         }

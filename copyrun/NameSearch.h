@@ -47,8 +47,9 @@ public:
 
 private:
     // Where the last search found its free name: the key of its candidates
-    // and its counter.
+    // and its counter; and room for the next key, kept between searches.
     std::string lastKey_;
+    std::string key_;
     std::int32_t lastCounter_ = 0;
 
     // Keyed by the width of the number, the base as it cuts it, and the
