@@ -12,6 +12,8 @@
 #include "cli/StandardStreams.h"
 #include "conversion/LogSink.h"
 #include "conversion/Transliteration.h"
+#include "copyrun/ExitStatus.h"
+#include "copyrun/FileSystem.h"
 #include "copyrun/ParseMaxLength.h"
 #include "copyrun/RunTexts.h"
 #include "copyrun/TargetName.h"
@@ -40,9 +42,10 @@ constexpr std::size_t PartSize = std::size_t{1} << 18;
 // separator, after the conversion's own error line.
 class NameWriter {
 public:
-    NameWriter(LogSink& log, std::optional<std::size_t> fileNameLength, char separator)
+    NameWriter(LogSink& log, std::optional<std::size_t> fileNameLength, bool lastDotDropped, char separator)
         : log_(log)
         , fileNameLength_(fileNameLength)
+        , lastDotDropped_(lastDotDropped)
         , separator_(separator)
     {
     }
@@ -57,7 +60,9 @@ public:
         } else if (fileNameLength_) {
             Convert(name.substr(0, baseEnd), *fileNameLength_);
             const std::string_view extension = name.substr(baseEnd);
-            if (!extension.empty()) {
+            // A lone dot at the end goes where the system drops it from a
+            // name it creates, so the name shown is the name a run makes.
+            if (!extension.empty() && !(extension.size() == 1 && lastDotDropped_)) {
                 Put(extension.front());  // the dot
                 Convert(extension.substr(1));
             }
@@ -136,6 +141,7 @@ private:
 
     LogSink& log_;
     std::optional<std::size_t> fileNameLength_;
+    bool lastDotDropped_;
     char separator_;
     std::unique_ptr<char[]> out_ = std::make_unique_for_overwrite<char[]>(Capacity);
     std::size_t used_ = 0;
@@ -301,6 +307,15 @@ private:
     HeldName held_;         // the start of a file name longer than the buffer
 };
 
+// Whether the system drops a dot that ends the name of a file it creates,
+// as Windows does.
+bool LastDotDropped()
+{
+    std::string name = "a.";
+    SystemFileSystem().ToCreatedForm(name);
+    return name == "a";
+}
+
 // The maximum length as the copy reads it, or the copy's refusal on
 // standard error.
 std::optional<std::size_t> MaxLength(const std::string& text)
@@ -319,16 +334,15 @@ std::optional<std::size_t> MaxLength(const std::string& text)
 
 int RunConvert(const ConvertRequest& request)
 {
-    constexpr int Refused = 2;
     std::optional<std::size_t> fileNameLength;
     if (request.fileNames) {
         fileNameLength = MaxLength(request.maxLengthText);
         if (!fileNameLength)
-            return Refused;
+            return ExitStatus::Refused;
     }
     StderrLog log;
     const char separator = request.nullSeparated ? '\0' : '\n';
-    NameWriter writer(log, fileNameLength, separator);
+    NameWriter writer(log, fileNameLength, fileNameLength && LastDotDropped(), separator);
     bool done = true;
     if (request.names.empty()) {
         done = InputConverter(writer, separator, request.fileNames).Run();
@@ -337,5 +351,5 @@ int RunConvert(const ConvertRequest& request)
             writer.Name(name);
         done = writer.Flush();
     }
-    return done && writer.AllNamed() ? 0 : 1;
+    return done && writer.AllNamed() ? ExitStatus::Done : ExitStatus::NotAllDone;
 }

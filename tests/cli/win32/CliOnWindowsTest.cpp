@@ -57,6 +57,15 @@ TEST(CliOnWindows, PipedTextIsConvertedAndWrittenAsUtf8Bytes)
     EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
 }
 
+// A file name that ends in a dot is created without it on Windows, and
+// --file-names shows the names a run creates.
+TEST(CliOnWindows, FileNamesEndingInADotAreShownWithoutIt)
+{
+    const ProcessResult r = RunCli({"convert", "--file-names", "точка.", "a.b.", "a.b"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "tochka\na_b\na.b\n");
+}
+
 TEST(CliOnWindows, VersionAndUsage)
 {
     const ProcessResult version = RunCli({"--version"});
