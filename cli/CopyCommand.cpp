@@ -10,25 +10,22 @@
 #include "cli/StandardStreams.h"
 #include "cli/StopSignals.h"
 #include "cli/VerboseTarget.h"
+#include "copyrun/ExitStatus.h"
 #include "copyrun/PassOutcome.h"
 #include "copyrun/RunStart.h"
 
 namespace {
 
-constexpr int Done = 0;
-constexpr int NotAllCopied = 1;
-constexpr int Refused = 2;
-
 // The verdict on a run from the pass's own counts; none when no pass ran.
-int ExitStatus(const std::optional<PassOutcome>& outcome)
+int StatusOf(const std::optional<PassOutcome>& outcome)
 {
     // A source without a single entry is refused by the pass, with a box and
     // "Операция не выполнена", as the run start refuses: nothing was tried.
     if (!outcome || outcome->noEntry)
-        return Refused;
+        return ExitStatus::Refused;
     if (outcome->failed > 0 || outcome->readError)
-        return NotAllCopied;
-    return Done;
+        return ExitStatus::NotAllDone;
+    return ExitStatus::Done;
 }
 
 }  // namespace
@@ -57,7 +54,7 @@ int RunCopy(const CopyRequest& request)
 
     if (const int signal = StopSignal()) {
         WriteErr(std::string("kalvorin-cli: the run was stopped by ") + StopSignalName(signal) + "\n");
-        return StoppedExitStatus(signal);
+        return ExitStatus::Stopped(signal);
     }
-    return ExitStatus(outcome);
+    return StatusOf(outcome);
 }

@@ -6,6 +6,7 @@
 #include "cli/StandardStreams.h"
 #include "cli/Terminal.h"
 #include "copyrun/RunState.h"
+#include "copyrun/RunTexts.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void ProgressTicker::Run()
 
 void ProgressTicker::Show()
 {
-    const std::string text = "Обработано файлов: " + std::to_string(ProcessedCount.load());
+    const std::string text = ProcessedFilesText(ProcessedCount.load());
     WriteErr("\r" + text);  // counts only grow: the new text covers the old
     shownColumns_ = Columns(text);
 }

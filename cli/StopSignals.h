@@ -14,13 +14,5 @@ void TakeStopSignal(int signal);
 // The first stop signal received, 0 while none.
 int StopSignal();
 
-// The program's exit status for that signal: 128 + its number, as a shell
-// reports a program that the signal ended. Windows keeps the C numbers
-// (SIGINT 2, SIGTERM 15), so the statuses are the same there.
-inline int StoppedExitStatus(int signal)
-{
-    return 128 + signal;
-}
-
 // The signal's name as a user knows it: "SIGINT", "SIGTERM".
 const char* StopSignalName(int signal);

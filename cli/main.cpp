@@ -11,11 +11,10 @@
 #include "cli/ConvertCommand.h"
 #include "cli/CopyCommand.h"
 #include "cli/StandardStreams.h"
+#include "copyrun/ExitStatus.h"
 #include "copyrun/FileSizeLimit.h"
 
 namespace {
-
-constexpr int UsageExitCode = 64;  // EX_USAGE
 
 int Dispatch(const Request& request)
 {
@@ -23,13 +22,13 @@ int Dispatch(const Request& request)
         using R = std::decay_t<decltype(r)>;
         if constexpr (std::is_same_v<R, ShowHelp>) {
             WriteOut(UsageText);
-            return 0;
+            return ExitStatus::Done;
         } else if constexpr (std::is_same_v<R, ShowVersion>) {
             WriteOut("kalvorin-cli " KALVORIN_VERSION "\n");
-            return 0;
+            return ExitStatus::Done;
         } else if constexpr (std::is_same_v<R, UsageError>) {
             WriteErr("kalvorin-cli: " + r.message + "\nTry 'kalvorin-cli --help'.\n");
-            return UsageExitCode;
+            return ExitStatus::Usage;
         } else if constexpr (std::is_same_v<R, ConvertRequest>) {
             return RunConvert(r);
         } else {

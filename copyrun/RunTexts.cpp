@@ -48,6 +48,11 @@ std::string DryRunLine(std::string_view sourcePath, std::string_view targetPath)
     return line;
 }
 
+std::string ProcessedFilesText(int count)
+{
+    return "Обработано файлов: " + std::to_string(count);
+}
+
 void AddBlockToLog(LogSink& log, const std::vector<std::string>& block)
 {
     for (const std::string& line : block)

@@ -67,5 +67,10 @@ std::vector<std::string> FailedCopyBlock(std::string_view sourcePath, std::strin
 // A dry run names the copy it would make; both are full paths.
 std::string DryRunLine(std::string_view sourcePath, std::string_view targetPath);
 
+// --- The progress -------------------------------------------------------------
+
+// The count of the files the run has processed so far, shown once a second.
+std::string ProcessedFilesText(int count);
+
 // Writes the lines of a block one by one, in order.
 void AddBlockToLog(LogSink& log, const std::vector<std::string>& block);

@@ -7,9 +7,6 @@
 
 // How the window program ends, whatever its toolkit.
 
-// A command line that cannot be used, as kalvorin-cli tells it.
-inline constexpr int UsageStatus = 64;
-
 // Closing asks nothing: a pass still running must no longer reach the
 // window, and ends with the process. It may take a little while to end (it
 // abandons the copy in hand); past that the process ends without it.

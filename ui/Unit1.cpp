@@ -19,6 +19,7 @@
 #include "conversion/Transliteration.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
+#include "copyrun/RunTexts.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/DirectoryBox.h"
 #include "ui/FormBuilder.h"
@@ -127,7 +128,7 @@ void TForm1::Button2Click()
 
 void TForm1::Timer1Timer()
 {
-    ResultLabel->setText(QString::asprintf("Обработано файлов: %d", static_cast<int>(ProcessedCount.load())));
+    ResultLabel->setText(QString::fromStdString(ProcessedFilesText(ProcessedCount.load())));
     ResultLabel->adjustSize();
 }
 

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "copyrun/ExitStatus.h"
 #include "copyrun/FileSizeLimit.h"
 #include "ui/KalvorinApplication.h"
 #include "ui/ProgramEnd.h"
@@ -14,7 +15,7 @@ int main(int argc, char* argv[])
     KalvorinApplication application(argc, argv);
     const std::optional<QStringList> folders = ReadStartArguments(QApplication::arguments());
     if (!folders)
-        return UsageStatus;
+        return ExitStatus::Usage;
     std::unique_ptr<TForm1> window;
     try {
         window = std::make_unique<TForm1>();

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "copyrun/ExitStatus.h"
 #include "copyrun/posix/FileServices.h"
 
 namespace {
@@ -97,5 +98,5 @@ int FinishStreams(int status)
             WriteErr(std::string("kalvorin-cli: ") + stream.name + ": " + std::generic_category().message(error) +
                      "\n");
     }
-    return failed && status == 0 ? 1 : status;
+    return failed && status == ExitStatus::Done ? ExitStatus::NotAllDone : status;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <windows.h>
 
+#include "copyrun/ExitStatus.h"
 #include "copyrun/win32/SystemError.h"
 #include "copyrun/win32/WideText.h"
 
@@ -186,5 +187,5 @@ int FinishStreams(int status)
         if (&stream != &streams[2])
             WriteErr(std::string("kalvorin-cli: ") + stream.name + ": " + SystemError(error).message() + "\n");
     }
-    return failed && status == 0 ? 1 : status;
+    return failed && status == ExitStatus::Done ? ExitStatus::NotAllDone : status;
 }

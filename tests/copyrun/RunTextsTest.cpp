@@ -71,6 +71,9 @@ TEST(RunTexts, EveryTextByteForByte)
         {"dry run",
          {DryRunLine("/src/Отчёт.txt", "/dst/otchjot.txt")},
          {"<work>/src/Отчёт.txt -> /dst/otchjot.txt</work>"}},
+
+        // The progress.
+        {"processed files", {ProcessedFilesText(1234)}, {"Обработано файлов: 1234"}},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.what;

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string_view>
 
+#include "copyrun/ExitStatus.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/WindowTexts.h"
 #include "copyrun/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
-#include "ui/ProgramEnd.h"
 #include "ui/win32/DirectoryBox.h"
 #include "ui/win32/Unit1.h"
 
@@ -20,12 +20,12 @@ std::optional<std::vector<std::string>> ReadStartArguments(int& status)
     if (arguments && count == 2 &&
         (std::wstring_view(arguments.get()[1]) == L"--help" || std::wstring_view(arguments.get()[1]) == L"-h")) {
         ApplicationMessageBox(StartUsageBox, StartUsageCaption, Mb::Ok | Mb::IconInformation);
-        status = 0;
+        status = ExitStatus::Done;
         return std::nullopt;
     }
     if (!arguments || count > 3) {
         ApplicationMessageBox(StartUsageBox, StartUsageCaption, Mb::Ok | Mb::IconError);
-        status = UsageStatus;
+        status = ExitStatus::Usage;
         return std::nullopt;
     }
     std::vector<std::string> folders;

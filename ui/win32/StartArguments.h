@@ -9,7 +9,7 @@ class TForm1;
 // Reads `kalvorin.exe [SOURCE [TARGET]]` from the process's own command
 // line, which Windows gives as UTF-16 text. --help or -h shows the usage in
 // a box and gives nothing, with `status` 0; a command line that cannot be
-// used is told in the same box and gives nothing, with `status` UsageStatus.
+// used is told in the same box and gives nothing, with `status` ExitStatus::Usage.
 // Otherwise: the folders given, none to two, in UTF-8.
 std::optional<std::vector<std::string>> ReadStartArguments(int& status);
 

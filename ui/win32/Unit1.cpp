@@ -1,11 +1,11 @@
 #include "ui/win32/Unit1.h"
 
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
 #include "conversion/Transliteration.h"
 #include "copyrun/RunState.h"
+#include "copyrun/RunTexts.h"
 #include "copyrun/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/FormHandlers.h"
@@ -132,9 +132,7 @@ void TForm1::Button2Click()
 
 void TForm1::Timer1Timer()
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "Обработано файлов: %d", static_cast<int>(ProcessedCount.load()));
-    SetWindowTextW(ResultLabel, WideFromUtf8(text).c_str());
+    SetWindowTextW(ResultLabel, WideFromUtf8(ProcessedFilesText(ProcessedCount.load())).c_str());
     controls_->FitLabel("ResultLabel");
 }
 
