@@ -11,9 +11,9 @@
 namespace {
 
 const std::vector<std::string> RussianWords = {
-    "Отчёт", "за", "май", "Фотография", "Съёмка", "объявление", "Щукино", "ёжик", "Журнал",
-    "Подъезд", "Хохлома", "Чайка", "Юбилей", "Яблоко", "Шуршание", "цапля", "Эхо", "Москва",
-    "документ", "презентация", "копия", "итоговый", "вариант", "счёт", "договор"};
+    "Отчёт",    "за",          "май",   "Фотография", "Съёмка",  "объявление", "Щукино", "ёжик", "Журнал",
+    "Подъезд",  "Хохлома",     "Чайка", "Юбилей",     "Яблоко",  "Шуршание",   "цапля",  "Эхо",  "Москва",
+    "документ", "презентация", "копия", "итоговый",   "вариант", "счёт",       "договор"};
 const std::vector<std::string> LatinWords = {"Photo", "IMG", "report", "final", "v2", "Summer", "holiday"};
 
 // Names of one to five words, mostly Russian, with separators and numbers.
@@ -56,8 +56,14 @@ void Convert(benchmark::State& state, bool russian)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * names.size()));
 }
 
-void BM_ConvertRussianNames(benchmark::State& state) { Convert(state, true); }
-void BM_ConvertLatinNames(benchmark::State& state) { Convert(state, false); }
+void BM_ConvertRussianNames(benchmark::State& state)
+{
+    Convert(state, true);
+}
+void BM_ConvertLatinNames(benchmark::State& state)
+{
+    Convert(state, false);
+}
 
 BENCHMARK(BM_ConvertRussianNames);
 BENCHMARK(BM_ConvertLatinNames);

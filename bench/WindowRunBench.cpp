@@ -24,7 +24,10 @@ namespace {
 // Calls `onEnabled` when the watched button becomes enabled again.
 class EnabledWatcher : public QObject {
 public:
-    explicit EnabledWatcher(std::function<void()> onEnabled) : onEnabled_(std::move(onEnabled)) {}
+    explicit EnabledWatcher(std::function<void()> onEnabled)
+        : onEnabled_(std::move(onEnabled))
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -11,8 +11,8 @@ struct UsageError {
     std::string message;
 };
 struct ConvertRequest {
-    std::vector<std::string> names;  // empty: read standard input
-    bool fileNames = false;          // each name is a file name, named as the copy names it
+    std::vector<std::string> names;    // empty: read standard input
+    bool fileNames = false;            // each name is a file name, named as the copy names it
     std::string maxLengthText = "50";  // with fileNames: the longest base name
     bool nullSeparated = false;        // names read and written ended by NUL, not by LF
 };

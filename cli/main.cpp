@@ -18,23 +18,25 @@ namespace {
 
 int Dispatch(const Request& request)
 {
-    return std::visit([](const auto& r) -> int {
-        using R = std::decay_t<decltype(r)>;
-        if constexpr (std::is_same_v<R, ShowHelp>) {
-            WriteOut(UsageText);
-            return ExitStatus::Done;
-        } else if constexpr (std::is_same_v<R, ShowVersion>) {
-            WriteOut("kalvorin-cli " KALVORIN_VERSION "\n");
-            return ExitStatus::Done;
-        } else if constexpr (std::is_same_v<R, UsageError>) {
-            WriteErr("kalvorin-cli: " + r.message + "\nTry 'kalvorin-cli --help'.\n");
-            return ExitStatus::Usage;
-        } else if constexpr (std::is_same_v<R, ConvertRequest>) {
-            return RunConvert(r);
-        } else {
-            return RunCopy(r);
-        }
-    }, request);
+    return std::visit(
+        [](const auto& r) -> int {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, ShowHelp>) {
+                WriteOut(UsageText);
+                return ExitStatus::Done;
+            } else if constexpr (std::is_same_v<R, ShowVersion>) {
+                WriteOut("kalvorin-cli " KALVORIN_VERSION "\n");
+                return ExitStatus::Done;
+            } else if constexpr (std::is_same_v<R, UsageError>) {
+                WriteErr("kalvorin-cli: " + r.message + "\nTry 'kalvorin-cli --help'.\n");
+                return ExitStatus::Usage;
+            } else if constexpr (std::is_same_v<R, ConvertRequest>) {
+                return RunConvert(r);
+            } else {
+                return RunCopy(r);
+            }
+        },
+        request);
 }
 
 }  // namespace

@@ -20,7 +20,10 @@ struct Output {
     std::uint8_t size = 0;
 };
 
-constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 constexpr Output MakeOutput(std::string_view written)
 {
@@ -67,7 +70,10 @@ Output LookUp(char32_t cp)
     return MakeOutput(DefaultOutput);
 }
 
-constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+constexpr bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
 
 // Decodes one well-formed UTF-8 sequence of two to four bytes at p (n bytes
 // left). Gives its length, or 0 when the bytes there are not well-formed
@@ -100,8 +106,7 @@ std::size_t DecodeMultiByte(const unsigned char* p, std::size_t n, char32_t& cp)
         const unsigned char hi = b0 == 0xF4 ? 0x8F : 0xBF;
         if (p[1] < lo || p[1] > hi || !IsContinuation(p[2]) || !IsContinuation(p[3]))
             return 0;
-        cp = (char32_t(b0 & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) |
-             (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+        cp = (char32_t(b0 & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
         return 4;
     }
     return 0;
@@ -231,7 +236,7 @@ constexpr std::array<std::uint8_t, 256> BuildNextContext()
 
 template <bool Lines>
 struct BlockWalk {
-    static constexpr std::array<ByteStep, ContextCount * 256> Steps = BuildByteSteps<Lines>();
+    static constexpr std::array<ByteStep, ContextCount* 256> Steps = BuildByteSteps<Lines>();
     static constexpr std::array<std::uint8_t, 256> NextContext = BuildNextContext<Lines>();
 };
 

@@ -7,8 +7,7 @@
 class LogSink;
 
 // The log line of a conversion asked to convert an empty name.
-inline constexpr std::string_view EmptyNameLine =
-    "<error>TForm1::DoOneTlit : ОШИБКА - sname пустая</error>!";
+inline constexpr std::string_view EmptyNameLine = "<error>TForm1::DoOneTlit : ОШИБКА - sname пустая</error>!";
 
 // Appends the web-safe form of the UTF-8 text `name` to `out`: only "a"-"z",
 // "0"-"9", "_" and "-", at least one character per code point of `name` and
@@ -16,7 +15,10 @@ inline constexpr std::string_view EmptyNameLine =
 void AppendTransliteration(std::string_view name, std::string& out);
 
 // The most bytes the web-safe form of a name of `nameSize` bytes can take.
-constexpr std::size_t MaxTransliterationSize(std::size_t nameSize) { return nameSize * 4; }
+constexpr std::size_t MaxTransliterationSize(std::size_t nameSize)
+{
+    return nameSize * 4;
+}
 
 // The same conversion written at `out`, which has room for
 // MaxTransliterationSize(name.size()) bytes; gives the end of what it wrote.

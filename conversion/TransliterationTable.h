@@ -17,6 +17,7 @@ struct KeptRange {
     char last;
 };
 
+// clang-format off
 // ASCII characters that stand for themselves.
 inline constexpr KeptRange KeptAscii[] = {
     {'0', '9'},
@@ -25,9 +26,11 @@ inline constexpr KeptRange KeptAscii[] = {
     {'_', '_'},
     {'-', '-'},
 };
+// clang-format on
 
 inline constexpr std::string_view DefaultOutput = "_";
 
+// clang-format off
 inline constexpr TransliterationRow TransliterationRows[] = {
     {U'\u2013', "-"},    // EN DASH
     {U'\u2014', "-"},    // EM DASH
@@ -98,6 +101,7 @@ inline constexpr TransliterationRow TransliterationRows[] = {
     {U'\u042F', "Ja"},   // Я CYRILLIC CAPITAL LETTER YA
     {U'\u044F', "ja"},   // я CYRILLIC SMALL LETTER YA
 };
+// clang-format on
 
 // Names copied from some systems hold Й, й, Ё and ё decomposed: the base
 // letter followed by a combining mark. The pair converts like the composed
@@ -108,9 +112,11 @@ struct DecomposedLetter {
     char32_t composed;
 };
 
+// clang-format off
 inline constexpr DecomposedLetter DecomposedLetters[] = {
     {U'\u0418', U'\u0306', U'\u0419'}, // И + COMBINING BREVE = Й
     {U'\u0438', U'\u0306', U'\u0439'}, // и + COMBINING BREVE = й
     {U'\u0415', U'\u0308', U'\u0401'}, // Е + COMBINING DIAERESIS = Ё
     {U'\u0435', U'\u0308', U'\u0451'}, // е + COMBINING DIAERESIS = ё
 };
+// clang-format on

@@ -66,8 +66,7 @@ inline std::string CandidateFault(std::string_view input)
     path += in.extension;
 
     const std::string because = "candidate " + std::to_string(in.counter) + " of base " + ShownBytes(in.base) +
-                                " at most " + std::to_string(in.maxLength) + " long gives the path " +
-                                ShownBytes(path);
+                                " at most " + std::to_string(in.maxLength) + " long gives the path " + ShownBytes(path);
     if (path.size() < directory.size() + in.extension.size() || !path.starts_with(directory) ||
         !path.ends_with(in.extension))
         return because + ", which lost its directory or extension " + ShownBytes(in.extension);

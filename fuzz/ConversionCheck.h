@@ -189,8 +189,7 @@ inline std::string ConversionFault(std::string_view name)
     if (result.size() < units.size() - BrevePairs(units))
         return because + ": fewer characters than its " + std::to_string(units.size()) + " units";
     if (result.size() > 4 * units.size())
-        return because + ": more than four characters for each of its " + std::to_string(units.size()) +
-               " units";
+        return because + ": more than four characters for each of its " + std::to_string(units.size()) + " units";
 
     const std::string plain = PlainTransliteration(units);
     if (result != plain)

@@ -45,8 +45,8 @@ int IdOf(int pressed)
 
 int ShowMessageBox(const std::string& text, const std::string& caption, int flags)
 {
-    QMessageBox box(IconOf(flags), QString::fromStdString(caption), QString::fromStdString(text),
-                    ButtonsOf(flags), QApplication::activeWindow());
+    QMessageBox box(IconOf(flags), QString::fromStdString(caption), QString::fromStdString(text), ButtonsOf(flags),
+                    QApplication::activeWindow());
     return IdOf(box.exec());
 }
 

@@ -5,8 +5,7 @@
 
 // Text and caption (UTF-8) and flags (Mb::) in; the Id:: of the button
 // pressed out.
-using MessageBoxOperation =
-    std::function<int(const std::string& text, const std::string& caption, int flags)>;
+using MessageBoxOperation = std::function<int(const std::string& text, const std::string& caption, int flags)>;
 
 // A modal box over the active window, with the icon and buttons that `flags`
 // select: Mb::IconError or Mb::IconInformation, and OK or, with Mb::YesNo,

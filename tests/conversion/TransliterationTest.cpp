@@ -20,7 +20,10 @@ struct Case {
     std::string expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class ConvertsName : public testing::TestWithParam<Case> {};
 
@@ -33,6 +36,7 @@ TEST_P(ConvertsName, ToItsWebSafeForm)
     EXPECT_TRUE(log.lines.empty());
 }
 
+// clang-format off
 // The worked examples of the conversion, as users see them in the converter test.
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, ConvertsName, testing::Values(
     Case{"report_with_year", "Отчёт за 2011 год", "otchjot_za_2011_god"},
@@ -53,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, ConvertsName, testing::Values(
     Case{"dot_is_ordinary", "Фото.jpg", "foto_jpg"},
     Case{"ukrainian_i", "Іван", "_van"},
     Case{"converter_test_example", "My File.TXT", "my_file_txt"}));
+// clang-format on
 
+// clang-format off
 // Every letter of the table, capital and small.
 INSTANTIATE_TEST_SUITE_P(LetterTable, ConvertsName, testing::Values(
     Case{"capitals", "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
@@ -63,14 +69,18 @@ INSTANTIATE_TEST_SUITE_P(LetterTable, ConvertsName, testing::Values(
     Case{"digits_and_kept_ascii", "0123456789_-", "0123456789_-"},
     Case{"latin", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
          "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz"}));
+// clang-format on
 
+// clang-format off
 // Nothing is trimmed or merged: each replaced character gives one "_".
 INSTANTIATE_TEST_SUITE_P(NothingTrimmed, ConvertsName, testing::Values(
     Case{"one_space", " ", "_"},
     Case{"three_dots", "...", "___"},
     Case{"ascii_punctuation", " !\"#$%&'()*+,./:;<=>?@[\\]^`{|}~", std::string(31, '_')},
     Case{"tab_and_control", "a\tb\x01", "a_b_"}));
+// clang-format on
 
+// clang-format off
 // Windows-1251 characters outside the letter table, and text beyond that set.
 INSTANTIATE_TEST_SUITE_P(Utf8, ConvertsName, testing::Values(
     Case{"no_break_space", "a\u00A0b", "a_b"},
@@ -92,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Utf8, ConvertsName, testing::Values(
     Case{"surrogate", "\xED\xA0\x80", "___"},
     Case{"beyond_unicode", "\xF4\x90\x80\x80", "____"},
     Case{"cp1251_bytes_are_not_utf8", "\xD4\xEE\xF2\xEE", "____"}));
+// clang-format on
 
 TEST(DoOneTlit, EmptyNameLogsItsLineAndLeavesResult)
 {
@@ -148,20 +159,17 @@ std::string Filler(std::size_t bytes)
 // Short texts that a long name converts the slow way, each a whole
 // character or more (alone, each converts the slow way too).
 const std::vector<std::string> OddPieces = {
-    "И\u0306",     // decomposed Й
-    "е\u0308",     // decomposed ё
-    "и\u0308",     // a mark that composes nothing with its letter
-    "\u0306",      // a lone mark
-    "—",           // em dash
-    "\xD0",        // a lead byte without its second byte
-    "\xD1\xD0",    // two lead bytes
-    "\xE2\x80",    // a three-byte sequence cut short
-    "\x80",        // a lone continuation byte
-    "\xC0\xAF",    // overlong
-    "日本",
-    "\U0001F600",
-    "\r",
-    "\n",
+    "И\u0306",   // decomposed Й
+    "е\u0308",   // decomposed ё
+    "и\u0308",   // a mark that composes nothing with its letter
+    "\u0306",    // a lone mark
+    "—",         // em dash
+    "\xD0",      // a lead byte without its second byte
+    "\xD1\xD0",  // two lead bytes
+    "\xE2\x80",  // a three-byte sequence cut short
+    "\x80",      // a lone continuation byte
+    "\xC0\xAF",  // overlong
+    "日本",     "\U0001F600", "\r", "\n",
 };
 
 // However a long name falls into the converter's blocks, each piece

@@ -118,7 +118,9 @@ TEST_F(CopyOneFileTest, NamesEachFileByTheNamingRules)
 class ProbeRecorder : public TargetWriter {
 public:
     ProbeRecorder(std::string dstPath, std::set<std::string> taken, bool allTaken = false)
-        : dstPath_(std::move(dstPath)), taken_(std::move(taken)), allTaken_(allTaken)
+        : dstPath_(std::move(dstPath))
+        , taken_(std::move(taken))
+        , allTaken_(allTaken)
     {
     }
     bool NameTaken(const std::string& targetPath) override

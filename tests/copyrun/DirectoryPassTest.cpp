@@ -99,16 +99,17 @@ TEST_F(DirectoryPassTest, CopiesFilesAndSkipsHiddenEntriesAndDirectories)
     RunPass();
 
     const std::vector<std::string> lines = LinesOfAClosedPass();
-    EXPECT_EQ(Unordered(lines), Unordered({DirectoryLine("."), DirectoryLine(".."), HiddenLine(".hidden"),
-                                           HiddenLine(".hidden-dir"), DirectoryLine(".hidden-dir"),
-                                           DirectoryLine("Папка"), DirectoryLine("link-to-dir")}));
+    EXPECT_EQ(Unordered(lines),
+              Unordered({DirectoryLine("."), DirectoryLine(".."), HiddenLine(".hidden"), HiddenLine(".hidden-dir"),
+                         DirectoryLine(".hidden-dir"), DirectoryLine("Папка"), DirectoryLine("link-to-dir")}));
     // A hidden directory gets both lines, the hidden one first.
     const auto hidden = std::find(lines.begin(), lines.end(), HiddenLine(".hidden-dir"));
     ASSERT_NE(hidden, lines.end());
     ASSERT_NE(hidden + 1, lines.end());
     EXPECT_EQ(*(hidden + 1), DirectoryLine(".hidden-dir"));
 
-    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"foto.jpg", "photo"}, {"readme", "read me"}}));
+    EXPECT_EQ(FileContents(dst.path()),
+              (std::map<std::string, std::string>{{"foto.jpg", "photo"}, {"readme", "read me"}}));
     EXPECT_EQ(ProcessedCount, 2);
 }
 #endif
@@ -437,8 +438,8 @@ TEST_F(DirectoryPassTest, LaterPassesTakeTheNextNumbers)
         names.insert(name);
         contents.insert(content);
     }
-    EXPECT_EQ(names, (std::set<std::string>{"foto.jpg", "1foto.jpg", "2foto.jpg", "3foto.jpg", "4foto.jpg",
-                                            "5foto.jpg"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"foto.jpg", "1foto.jpg", "2foto.jpg", "3foto.jpg", "4foto.jpg", "5foto.jpg"}));
     EXPECT_EQ(contents, (std::multiset<std::string>{"photo", "photo", "photo", "photo 2", "photo 2", "photo 2"}));
     EXPECT_EQ(ProcessedCount, 2) << "each pass counts afresh";
 }

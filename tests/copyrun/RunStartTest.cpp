@@ -200,6 +200,7 @@ struct RefusalCase {
 
 TEST_F(RunStartTest, RefusalsShowTheirBoxAndLinesInOrder)
 {
+    // clang-format off
     const std::vector<RefusalCase> cases{
         {"length no number", {"abc", "{src}", "{dst}"}, {}, {NotGivenBox}, 77},
         {"length with a trailing space", {"50 ", "{src}", "{dst}"}, {}, {NotGivenBox}, 77},
@@ -226,6 +227,7 @@ TEST_F(RunStartTest, RefusalsShowTheirBoxAndLinesInOrder)
         {"target is a file, answered Yes",
          {"50", "{src}", "{file}"}, {Id::Yes}, {BeginLine, QuestionBox("{file}"), CreateBox, CreateLine1, CreateLine2}, 50},
     };
+    // clang-format on
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.label);
         auto caseHost = std::make_shared<RecordingHost>();
@@ -325,8 +327,8 @@ TEST_F(RunStartTest, SecondClickBeforeThePassEndsLaunchesNothing)
 
     MaxFNameLen = 50;
     RunPaths secondPaths{"earlier/", "earlier/"};
-    EXPECT_FALSE(StartBtnClick({"7", files.path().string(), files.path().string()}, secondPaths, host,
-                               launches.Options()));
+    EXPECT_FALSE(
+        StartBtnClick({"7", files.path().string(), files.path().string()}, secondPaths, host, launches.Options()));
     EXPECT_EQ(host->events().size(), eventsAfterFirst);
     EXPECT_EQ(MaxFNameLen, 50) << "the running pass's length stays";
     EXPECT_EQ(secondPaths.SrcPath, "earlier/");
@@ -369,8 +371,7 @@ TEST_F(RunStartTest, FailedLaunchIsLoggedAndStartStaysUsable)
     RunPaths paths;
     EXPECT_FALSE(StartBtnClick({"50", src.path().string(), dst.path().string()}, paths, host, failing));
     EXPECT_EQ(host->events(),
-              Concat(Concat({BeginLine}, HeaderEvents(src.slashed(), dst.slashed())),
-                     {LogEvent(LaunchFailedLine)}));
+              Concat(Concat({BeginLine}, HeaderEvents(src.slashed(), dst.slashed())), {LogEvent(LaunchFailedLine)}));
     EXPECT_FALSE(PassClaimed());
 
     HeldLaunches launches;
@@ -402,7 +403,10 @@ TEST_F(RunStartTest, WholeRunOnThePassThread)
 // Holds the first copy until the test lets it go on.
 class HeldCopy : public TargetWriter {
 public:
-    explicit HeldCopy(std::function<bool()> goOn) : goOn_(std::move(goOn)) {}
+    explicit HeldCopy(std::function<bool()> goOn)
+        : goOn_(std::move(goOn))
+    {
+    }
     bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                          std::optional<FileId>& created) override
@@ -454,8 +458,8 @@ TEST_F(RunStartTest, ExitDuringACopyLeavesNoFile)
     RunPaths paths;
     {
         ThreadLaunches launches;
-        ASSERT_TRUE(StartBtnClick({"50", src.path().string(), dst.path().string()}, paths, host,
-                                  launches.Options(target)));
+        ASSERT_TRUE(
+            StartBtnClick({"50", src.path().string(), dst.path().string()}, paths, host, launches.Options(target)));
         while (!target.entered)
             std::this_thread::sleep_for(1ms);
         EXPECT_TRUE(EndPassForExit(120s));

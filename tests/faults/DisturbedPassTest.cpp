@@ -57,12 +57,15 @@ enum class Failing { FileInHand, EveryFile, NoFile };
 struct Disturbance {
     const char* label;
     Change change;
-    Undo undo;               // empty: the source is gone for good
+    Undo undo;  // empty: the source is gone for good
     Failing failing;
     const char* leftUnderTheName = nullptr;  // what another writer put under the chosen name
 };
 
-void PrintTo(const Disturbance& d, std::ostream* os) { *os << d.label; }
+void PrintTo(const Disturbance& d, std::ostream* os)
+{
+    *os << d.label;
+}
 
 const char* const OtherWriterContent = "another writer's";
 

@@ -27,7 +27,8 @@ constexpr std::size_t MiB = 1024 * KiB;
 // object lives; only root may mount one.
 class SmallFileSystem {
 public:
-    SmallFileSystem(const fs::path& where, std::size_t size) : where_(where)
+    SmallFileSystem(const fs::path& where, std::size_t size)
+        : where_(where)
     {
         fs::create_directory(where_);
         const std::string options = "size=" + std::to_string(size);
@@ -91,14 +92,13 @@ TEST_P(FullTarget, FileInHandIsReportedAndThePassGoesOn)
     const ProcessResult r = RunCopy({src.path(), dst}, options);
 
     EXPECT_EQ(r.status, 1) << "an error was logged";
-    EXPECT_EQ(LogItems(PassBody(r, src.slashed(), dst + "/")),
-              std::multiset<std::string>{Joined(FailedCopyBlock(src.slashed() + "Большой.bin",
-                                                                dst + "/1bolqshoj.bin"))});
+    EXPECT_EQ(
+        LogItems(PassBody(r, src.slashed(), dst + "/")),
+        std::multiset<std::string>{Joined(FailedCopyBlock(src.slashed() + "Большой.bin", dst + "/1bolqshoj.bin"))});
     EXPECT_TRUE(SnapshotTree(src.path()) == sourceBefore) << "the source changed";
     const Tree targetAfter = SnapshotTree(dst);
     ExpectEntriesKept(targetBefore, targetAfter);
-    const std::map<std::string, std::string> whole{{"srednij.bin", std::string(1 * MiB, 'M')},
-                                                   {"malyj.txt", "small"}};
+    const std::map<std::string, std::string> whole{{"srednij.bin", std::string(1 * MiB, 'M')}, {"malyj.txt", "small"}};
     EXPECT_TRUE(NewEntries(targetBefore, targetAfter) == whole) << "the other files are not all there, whole";
 }
 

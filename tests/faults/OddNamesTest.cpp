@@ -35,16 +35,16 @@ std::string Repeated(const std::string& piece, int times)
 TEST(OddNames, NamesThatAreNotUtf8AreCopiedByTheirOwnBytes)
 {
     const std::map<std::string, std::string> targetOf{
-        {"\xff\xfe.txt", "1__.txt"},                            // "__.txt" is taken
-        {"caf\xe9 cr\xe8me.txt", "caf__cr_me.txt"},            // Latin-1
-        {"\xc0\xaf", "__"},                                     // overlong "/"
-        {"\xed\xa0\x80x", "___x"},                              // a surrogate
-        {"end\xd0", "end_"},                                    // cut off at the end
-        {"\xd0\xa4\xd0.bin", "f_.bin"},                         // cut off after a letter
-        {"a.\xff", "a._"},                                      // in the extension
-        {"\xf4\x90\x80\x80", "____"},                           // past U+10FFFF
-        {"\x01\x1f ctl", "___ctl"},                             // control characters
-        {"перевод\nстроки.txt", "perevod_stroki.txt"},          // a line break
+        {"\xff\xfe.txt", "1__.txt"},                    // "__.txt" is taken
+        {"caf\xe9 cr\xe8me.txt", "caf__cr_me.txt"},     // Latin-1
+        {"\xc0\xaf", "__"},                             // overlong "/"
+        {"\xed\xa0\x80x", "___x"},                      // a surrogate
+        {"end\xd0", "end_"},                            // cut off at the end
+        {"\xd0\xa4\xd0.bin", "f_.bin"},                 // cut off after a letter
+        {"a.\xff", "a._"},                              // in the extension
+        {"\xf4\x90\x80\x80", "____"},                   // past U+10FFFF
+        {"\x01\x1f ctl", "___ctl"},                     // control characters
+        {"перевод\nстроки.txt", "perevod_stroki.txt"},  // a line break
     };
     TempDir src, dst;
     std::map<std::string, std::string> expected;
@@ -77,11 +77,14 @@ struct LongNameRun {
     std::map<std::string, std::string> failed;
 };
 
-void PrintTo(const LongNameRun& run, std::ostream* os) { *os << run.label; }
+void PrintTo(const LongNameRun& run, std::ostream* os)
+{
+    *os << run.label;
+}
 
-const std::string LongBase = Repeated("щ", 127) + "a";          // 255 bytes, converts to 509
+const std::string LongBase = Repeated("щ", 127) + "a";              // 255 bytes, converts to 509
 const std::string LongExtension = "a." + Repeated("щ", 126) + "b";  // extension of 505 after conversion
-const std::string LongAscii(255, 'z');                           // its name is taken in the target
+const std::string LongAscii(255, 'z');                              // its name is taken in the target
 
 class LongNames : public ::testing::TestWithParam<LongNameRun> {};
 
@@ -111,20 +114,19 @@ TEST_P(LongNames, TooLongForTheFileSystemIsReportedNotFatal)
     EXPECT_EQ(NewEntries(targetBefore, targetAfter), expectedCopies);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, LongNames,
-    ::testing::Values(
-        LongNameRun{"no_cut",
-                    "100000",
-                    {},
-                    {{LongBase, Repeated("shch", 127) + "a"},
-                     {LongExtension, "a." + Repeated("shch", 126) + "b"},
-                     {LongAscii, "1" + LongAscii}}},
-        LongNameRun{"cut_at_50",
-                    "50",
-                    {{LongBase, Repeated("shch", 12) + "sh"}, {LongAscii, std::string(50, 'z')}},
-                    {{LongExtension, "a." + Repeated("shch", 126) + "b"}}}),
-    ::testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Lengths, LongNames,
+                         ::testing::Values(LongNameRun{"no_cut",
+                                                       "100000",
+                                                       {},
+                                                       {{LongBase, Repeated("shch", 127) + "a"},
+                                                        {LongExtension, "a." + Repeated("shch", 126) + "b"},
+                                                        {LongAscii, "1" + LongAscii}}},
+                                           LongNameRun{"cut_at_50",
+                                                       "50",
+                                                       {{LongBase, Repeated("shch", 12) + "sh"},
+                                                        {LongAscii, std::string(50, 'z')}},
+                                                       {{LongExtension, "a." + Repeated("shch", 126) + "b"}}}),
+                         ::testing::PrintToStringParamName());
 
 // One directory of a hundred thousand entries: each file is copied once and
 // counted once, and nothing else is logged.
@@ -144,7 +146,8 @@ TEST(ManyEntries, HundredThousandInOneDirectory)
     EXPECT_TRUE(SnapshotTree(src.path()) == sourceBefore) << "the source changed";
     EXPECT_EQ(ProcessedCount, Count);
     const std::vector<std::string> lines = host.lines();
-    EXPECT_EQ(std::multiset<std::string>(lines.begin(), lines.end()), (std::multiset<std::string>{DirectoryLine("."), DirectoryLine(".."), ClosingLine}));
+    EXPECT_EQ(std::multiset<std::string>(lines.begin(), lines.end()),
+              (std::multiset<std::string>{DirectoryLine("."), DirectoryLine(".."), ClosingLine}));
     // A file copied twice would show under a numbered name as well.
     std::set<std::string> expectedNames{"1fajl_0"};
     for (int i = 0; i < Count; ++i)

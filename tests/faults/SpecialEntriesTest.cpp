@@ -103,7 +103,8 @@ protected:
             else if (entry.outcome == Outcome::Skipped)
                 expectedLog.insert(DirectoryLine(entry.name));
             else
-                expectedLog.insert(Joined(FailedCopyBlock(src.slashed() + entry.name, dst.slashed() + entry.targetName)));
+                expectedLog.insert(
+                    Joined(FailedCopyBlock(src.slashed() + entry.name, dst.slashed() + entry.targetName)));
         }
         EXPECT_EQ(LogItems(PassBody(r, src.slashed(), dst.slashed())), expectedLog);
         EXPECT_EQ(r.status, anyReported ? 1 : 0) << "skipped entries are no failure";

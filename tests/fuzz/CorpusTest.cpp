@@ -19,7 +19,10 @@ struct FuzzTarget {
     std::string (*fault)(std::string_view input);
 };
 
-void PrintTo(const FuzzTarget& target, std::ostream* os) { *os << target.name; }
+void PrintTo(const FuzzTarget& target, std::ostream* os)
+{
+    *os << target.name;
+}
 
 class CorpusTest : public testing::TestWithParam<FuzzTarget> {};
 
@@ -33,12 +36,10 @@ TEST_P(CorpusTest, EveryInputKeepsTheRules)
         EXPECT_EQ(GetParam().fault(input), "") << (corpus / file).string();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusTest, testing::Values(
-    FuzzTarget{"conversion", ConversionFault},
-    FuzzTarget{"lines", LinesFault},
-    FuzzTarget{"split", SplitFault},
-    FuzzTarget{"candidate", CandidateFault},
-    FuzzTarget{"max_length", MaxLengthFault}),
-    [](const testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusTest,
+                         testing::Values(FuzzTarget{"conversion", ConversionFault}, FuzzTarget{"lines", LinesFault},
+                                         FuzzTarget{"split", SplitFault}, FuzzTarget{"candidate", CandidateFault},
+                                         FuzzTarget{"max_length", MaxLengthFault}),
+                         [](const testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -75,8 +75,8 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     const auto deadline = std::chrono::steady_clock::now() + options.watchdog;
     bool outOpen = true, errOpen = true;
     while (outOpen || errOpen) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             // What the child started may still hold the pipes: stop reading.
             result.timedOut = true;

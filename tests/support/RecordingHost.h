@@ -33,8 +33,7 @@ public:
     void SetButtonEnabled(RunButton button, bool enabled) override
     {
         std::lock_guard lock(mutex_);
-        events_.push_back(std::string(button == RunButton::Start ? "start " : "stop ") +
-                          (enabled ? "on" : "off"));
+        events_.push_back(std::string(button == RunButton::Start ? "start " : "stop ") + (enabled ? "on" : "off"));
     }
 
     int MessageBox(std::string text, std::string caption, int flags) override

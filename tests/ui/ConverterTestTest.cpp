@@ -31,10 +31,14 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("line");
-        QTest::newRow("extension not split off") << "My File.TXT" << "my_file_txt";
-        QTest::newRow("russian letters") << "Отчёт за 2011 год" << "otchjot_za_2011_god";
-        QTest::newRow("spaces kept, not trimmed") << " Щука " << "_shchuka_";
-        QTest::newRow("tags are text like any other") << "<error>" << "_error_";
+        QTest::newRow("extension not split off") << "My File.TXT"
+                                                 << "my_file_txt";
+        QTest::newRow("russian letters") << "Отчёт за 2011 год"
+                                         << "otchjot_za_2011_god";
+        QTest::newRow("spaces kept, not trimmed") << " Щука "
+                                                  << "_shchuka_";
+        QTest::newRow("tags are text like any other") << "<error>"
+                                                      << "_error_";
         QTest::newRow("longer than the maximum length, not cut")
             << "Очень длинное имя файла, которое длиннее пятидесяти символов"
             << "ochenq_dlinnoe_imja_fajla__kotoroe_dlinnee_pjatidesjati_simvolov";

@@ -77,6 +77,7 @@ private slots:
         QTest::addColumn<bool>("enabled");
 
         const QString window = QStringLiteral("TForm1");
+        // clang-format off
         QTest::newRow("Label1") << "QLabel" << window << QRect(8, 8, 88, 13) << "Откуда (каталог):" << true;
         QTest::newRow("Label2") << "QLabel" << window << QRect(8, 40, 76, 13) << "Куда (каталог):" << true;
         QTest::newRow("ResultLabel") << "QLabel" << window << QRect(216, 120, 113, 13) << "Результаты см. здесь" << true;
@@ -96,6 +97,7 @@ private slots:
         QTest::newRow("Button3") << "QPushButton" << window << QRect(8, 264, 75, 25) << "Очистить" << true;
         QTest::newRow("Button4") << "QPushButton" << window << QRect(8, 304, 75, 25) << "Копировать" << true;
         QTest::newRow("MaxFNameEdit") << "QLineEdit" << window << QRect(8, 88, 65, 21) << "50" << true;
+        // clang-format on
     }
 
     void controlsAtStart()
@@ -192,11 +194,10 @@ private slots:
             const QFontMetrics metrics(path->font());
             QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
         }
-        for (const QWidget* control : {static_cast<QWidget*>(window->Log), static_cast<QWidget*>(window->Label4),
-                                       static_cast<QWidget*>(window->GroupBox1),
-                                       static_cast<QWidget*>(window->TestFilename),
-                                       static_cast<QWidget*>(window->Button1),
-                                       static_cast<QWidget*>(window->MaxFNameEdit)})
+        for (const QWidget* control :
+             {static_cast<QWidget*>(window->Log), static_cast<QWidget*>(window->Label4),
+              static_cast<QWidget*>(window->GroupBox1), static_cast<QWidget*>(window->TestFilename),
+              static_cast<QWidget*>(window->Button1), static_cast<QWidget*>(window->MaxFNameEdit)})
             QVERIFY2(control->font() == window->font(), qPrintable(control->objectName()));
     }
 
@@ -214,6 +215,7 @@ private slots:
     {
         QTest::addColumn<bool>("stopEnabled");
         QTest::addColumn<QStringList>("order");
+        // clang-format off
         QTest::newRow("idle: the stop button is skipped")
             << false
             << QStringList{"TestFilename", "Button1", "SrcDir", "DstDir", "StartBtn",
@@ -222,6 +224,7 @@ private slots:
             << true
             << QStringList{"TestFilename", "Button1", "SrcDir", "DstDir", "StartBtn",
                            "Button2", "Button3", "Button4", "MaxFNameEdit", "Log"};
+        // clang-format on
     }
 
     void tabOrder()

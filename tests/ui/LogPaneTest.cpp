@@ -56,10 +56,8 @@ private slots:
         QTest::newRow("second line after one break") << QStringList{"add:a", "add:b"} << "a\nb";
         QTest::newRow("after clear, no break before") << QStringList{"add:a", "clear", "add:b"} << "b";
         QTest::newRow("user's typing kept, line after it") << QStringList{"type:note", "add:a"} << "note\na";
-        QTest::newRow("user's line break gives an empty line")
-            << QStringList{"add:a", "type:\n", "add:b"} << "a\n\nb";
-        QTest::newRow("empty line into an empty log leaves it empty")
-            << QStringList{"add:", "add:b"} << "b";
+        QTest::newRow("user's line break gives an empty line") << QStringList{"add:a", "type:\n", "add:b"} << "a\n\nb";
+        QTest::newRow("empty line into an empty log leaves it empty") << QStringList{"add:", "add:b"} << "b";
         QTest::newRow("empty line between two") << QStringList{"add:a", "add:", "add:b"} << "a\n\nb";
         QTest::newRow("user types after a line") << QStringList{"add:a", "type: more", "add:b"} << "a more\nb";
     }

@@ -114,8 +114,8 @@ private slots:
         // The pass's own lines come in the file system's order.
         QStringList passLines = lines.mid(6, lines.size() - 7);
         passLines.sort();
-        QStringList expected = AsQStringList({DirectoryLine("."), DirectoryLine(".."), DirectoryLine("Фото"),
-                                              HiddenLine(".hidden")});
+        QStringList expected =
+            AsQStringList({DirectoryLine("."), DirectoryLine(".."), DirectoryLine("Фото"), HiddenLine(".hidden")});
         expected.sort();
         QCOMPARE(passLines, expected);
 
@@ -236,8 +236,8 @@ private slots:
     void refusal_data()
     {
         QTest::addColumn<QString>("lengthText");
-        QTest::addColumn<QString>("source");   // "dir", "missing", "file", "empty"
-        QTest::addColumn<QString>("target");   // "dir", "missing", "no parent", "empty"
+        QTest::addColumn<QString>("source");  // "dir", "missing", "file", "empty"
+        QTest::addColumn<QString>("target");  // "dir", "missing", "no parent", "empty"
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QStringList>("boxes");  // "$DST" stands for the target as typed
         QTest::addColumn<QList<int>>("linesBeforeBoxes");
@@ -255,35 +255,56 @@ private slots:
         const QString targetLine = AsQString(NoTargetLine);
         const QStringList notCreatedLines = AsQStringList(TargetNotCreatedBlock);
 
-        QTest::newRow("length not a number") << "abc" << "dir" << "dir" << QList<int>{} << QStringList{notGiven}
-                                             << QList<int>{0} << QStringList{};
+        QTest::newRow("length not a number")
+            << "abc"
+            << "dir"
+            << "dir" << QList<int>{} << QStringList{notGiven} << QList<int>{0} << QStringList{};
         QTest::newRow("length with a trailing space")
-            << "50 " << "dir" << "dir" << QList<int>{} << QStringList{notGiven} << QList<int>{0} << QStringList{};
-        QTest::newRow("length empty") << "" << "dir" << "dir" << QList<int>{} << QStringList{notGiven}
-                                      << QList<int>{0} << QStringList{};
-        QTest::newRow("length too small") << "4" << "dir" << "dir" << QList<int>{} << QStringList{tooSmall}
-                                          << QList<int>{0} << QStringList{};
+            << "50 "
+            << "dir"
+            << "dir" << QList<int>{} << QStringList{notGiven} << QList<int>{0} << QStringList{};
+        QTest::newRow("length empty") << ""
+                                      << "dir"
+                                      << "dir" << QList<int>{} << QStringList{notGiven} << QList<int>{0}
+                                      << QStringList{};
+        QTest::newRow("length too small")
+            << "4"
+            << "dir"
+            << "dir" << QList<int>{} << QStringList{tooSmall} << QList<int>{0} << QStringList{};
         QTest::newRow("length refused before the missing source")
-            << "-3" << "missing" << "missing" << QList<int>{} << QStringList{tooSmall} << QList<int>{0}
-            << QStringList{};
-        QTest::newRow("source missing") << "50" << "missing" << "dir" << QList<int>{} << QStringList{noSource}
-                                        << QList<int>{1} << QStringList{BeginLine, sourceLine};
-        QTest::newRow("source is a file") << "50" << "file" << "dir" << QList<int>{} << QStringList{noSource}
-                                          << QList<int>{1} << QStringList{BeginLine, sourceLine};
-        QTest::newRow("source empty") << "50" << "empty" << "dir" << QList<int>{} << QStringList{noSource}
-                                      << QList<int>{1} << QStringList{BeginLine, sourceLine};
-        QTest::newRow("target missing, answered No")
-            << "50" << "dir" << "missing" << QList<int>{Id::No} << QStringList{question} << QList<int>{1}
-            << QStringList{BeginLine, targetLine};
-        QTest::newRow("target missing, box closed")
-            << "50" << "dir" << "missing" << QList<int>{Id::Ok} << QStringList{question} << QList<int>{1}
-            << QStringList{BeginLine, targetLine};
+            << "-3"
+            << "missing"
+            << "missing" << QList<int>{} << QStringList{tooSmall} << QList<int>{0} << QStringList{};
+        QTest::newRow("source missing") << "50"
+                                        << "missing"
+                                        << "dir" << QList<int>{} << QStringList{noSource} << QList<int>{1}
+                                        << QStringList{BeginLine, sourceLine};
+        QTest::newRow("source is a file")
+            << "50"
+            << "file"
+            << "dir" << QList<int>{} << QStringList{noSource} << QList<int>{1} << QStringList{BeginLine, sourceLine};
+        QTest::newRow("source empty") << "50"
+                                      << "empty"
+                                      << "dir" << QList<int>{} << QStringList{noSource} << QList<int>{1}
+                                      << QStringList{BeginLine, sourceLine};
+        QTest::newRow("target missing, answered No") << "50"
+                                                     << "dir"
+                                                     << "missing" << QList<int>{Id::No} << QStringList{question}
+                                                     << QList<int>{1} << QStringList{BeginLine, targetLine};
+        QTest::newRow("target missing, box closed") << "50"
+                                                    << "dir"
+                                                    << "missing" << QList<int>{Id::Ok} << QStringList{question}
+                                                    << QList<int>{1} << QStringList{BeginLine, targetLine};
         QTest::newRow("target's parent missing, answered Yes")
-            << "50" << "dir" << "no parent" << QList<int>{Id::Yes} << QStringList{question, notCreated}
-            << QList<int>{1, 1} << (QStringList{BeginLine} + notCreatedLines);
+            << "50"
+            << "dir"
+            << "no parent" << QList<int>{Id::Yes} << QStringList{question, notCreated} << QList<int>{1, 1}
+            << (QStringList{BeginLine} + notCreatedLines);
         QTest::newRow("target empty, answered Yes")
-            << "50" << "dir" << "empty" << QList<int>{Id::Yes} << QStringList{question, notCreated}
-            << QList<int>{1, 1} << (QStringList{BeginLine} + notCreatedLines);
+            << "50"
+            << "dir"
+            << "empty" << QList<int>{Id::Yes} << QStringList{question, notCreated} << QList<int>{1, 1}
+            << (QStringList{BeginLine} + notCreatedLines);
     }
 
     // Each refusal: its boxes, each before the lines that follow it, and no
@@ -304,10 +325,10 @@ private slots:
                                    : source == "missing" ? temp->filePath("нет такого")
                                    : source == "file"    ? temp->filePath("a file")
                                                          : QString();
-        const QString targetText = target == "dir"       ? dst
-                                   : target == "missing" ? temp->filePath("новая цель")
+        const QString targetText = target == "dir"         ? dst
+                                   : target == "missing"   ? temp->filePath("новая цель")
                                    : target == "no parent" ? temp->filePath("нет/цель")
-                                                         : QString();
+                                                           : QString();
         for (const int answer : answers)
             this->boxes->QueueAnswer(answer);
 

@@ -171,9 +171,8 @@ private slots:
             shownOn = QThread::currentThread();
             return Id::Ok;
         };
-        std::future<void> worker = std::async(std::launch::async, [this] {
-            host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
-        });
+        std::future<void> worker =
+            std::async(std::launch::async, [this] { host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError); });
         QTRY_VERIFY_WITH_TIMEOUT(Finished(worker), 30000);
         QCOMPARE(shownOn, window->thread());
     }

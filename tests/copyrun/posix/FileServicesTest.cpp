@@ -148,6 +148,7 @@ TEST(DirectoryListing, MarksDirectoriesRegularFilesAndHiddenNames)
     fs::create_symlink(dir / "missing", dir / "dangling");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
 
+    // clang-format off
     const std::map<std::string, Listed> expected{
         {".", {true, false}},           {"..", {true, false}},
         {"plain.txt", {false, false, true}},  {".hidden", {false, true, true}},
@@ -156,6 +157,7 @@ TEST(DirectoryListing, MarksDirectoriesRegularFilesAndHiddenNames)
         {"link-to-file", {false, false}}, {"dangling", {false, false}},
         {"fifo", {false, false}},
     };
+    // clang-format on
     EXPECT_EQ(ListAll(dir.slashed()), expected);
 }
 
