@@ -1,6 +1,7 @@
 #include "ui/win32/FormBuilder.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,35 @@ HFONT MakeFont(const FontDescription& description, UINT dpi, LONG averageWidth)
     return CreateFontIndirectW(&font);
 }
 
+// The room `text` takes drawn in `dc`'s font with DrawTextW's `flags`, at a
+// width that never breaks it: its widest line, the ink of its first and last
+// character that runs past their advance included, and its lines' height.
+SIZE DrawnCaptionSize(HDC dc, const std::wstring& text, UINT flags)
+{
+    RECT bounds{0, 0, std::numeric_limits<short>::max(), 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, flags | DT_CALCRECT);
+    SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
+    if (!text.empty()) {
+        ABC first{};
+        ABC last{};
+        if (GetCharABCWidthsW(dc, text.front(), text.front(), &first) && first.abcA < 0)
+            size.cx -= first.abcA;
+        if (GetCharABCWidthsW(dc, text.back(), text.back(), &last) && last.abcC < 0)
+            size.cx -= last.abcC;
+    }
+    return size;
+}
+
+// The flags a static control draws its caption with: it breaks it at its
+// width between words.
+UINT LabelTextFlags(const ComponentDescription& label)
+{
+    return DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX | (label.alignment == TextAlignment::Right ? DT_RIGHT : DT_LEFT);
+}
+
+// A group box sets its caption on one line.
+constexpr UINT GroupBoxTextFlags = DT_SINGLELINE | DT_NOPREFIX;
+
 // A memory device context with `font` selected, for measuring.
 class Measuring {
 public:
@@ -63,12 +93,9 @@ public:
     Measuring(const Measuring&) = delete;
     Measuring& operator=(const Measuring&) = delete;
 
-    int TextWidth(const std::wstring& text) const
+    SIZE CaptionSize(const std::wstring& text, UINT flags) const
     {
-        SIZE size{};
-        if (dc_)
-            GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
-        return size.cx;
+        return dc_ ? DrawnCaptionSize(dc_, text, flags) : SIZE{};
     }
     LONG AverageWidth() const
     {
@@ -104,16 +131,29 @@ int RoomOf(const FormDescription& form, const ComponentDescription& label)
     return room;
 }
 
-// How much of its room the widest caption of the form's labels in `font`
-// takes, in parts of 1000; over 1000 it runs under a control.
+// How much of its room the widest caption in `font` takes, in parts of 1000,
+// of the form's labels and group boxes that have the window's font; over 1000
+// a label runs under a control, or a group box's caption into its frame.
 int WidestCaptionShare(const FormDescription& form, UINT dpi, HFONT font)
 {
     const Measuring measuring(font);
     int widest = 0;
-    for (const ComponentDescription& label : form.components)
-        if (label.kind == ComponentKind::Label && !label.ownFont)
-            widest = std::max(widest, measuring.TextWidth(WideFromUtf8(label.text)) * 1000 /
-                                          std::max(1, Scaled(RoomOf(form, label), dpi)));
+    for (const ComponentDescription& component : form.components) {
+        if (component.ownFont)
+            continue;
+        int width = 0;
+        int room = 0;
+        if (component.kind == ComponentKind::Label) {
+            width = measuring.CaptionSize(WideFromUtf8(component.text), LabelTextFlags(component)).cx;
+            room = Scaled(RoomOf(form, component), dpi);
+        } else if (component.kind == ComponentKind::GroupBox) {
+            width = measuring.CaptionSize(WideFromUtf8(component.text), GroupBoxTextFlags).cx;
+            room = Scaled(component.bounds.width, dpi) - 2 * GroupBoxCaptionInset;
+        } else {
+            continue;
+        }
+        widest = std::max(widest, width * 1000 / std::max(1, room));
+    }
     return widest;
 }
 
@@ -211,13 +251,14 @@ std::vector<const ComponentDescription*> CreationOrder(const FormDescription& fo
     return order;
 }
 
-SIZE CaptionSize(HWND label)
+// The size of a label's caption as the label draws it, in its own font and
+// device context.
+SIZE CaptionSize(HWND label, const ComponentDescription& component)
 {
-    const std::wstring caption = WideTextOf(label);
     SIZE size{};
     if (const HDC dc = GetDC(label)) {
         const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+        size = DrawnCaptionSize(dc, WideTextOf(label), LabelTextFlags(component));
         SelectObject(dc, previous);
         ReleaseDC(label, dc);
     }
@@ -378,7 +419,7 @@ void FormControls::FitLabel(std::string_view name)
     const ComponentDescription& component = form_.components[index];
     const HWND label = controls_[index];
     const FormRect place = PlaceInWindow(component);
-    const SIZE caption = CaptionSize(label);
+    const SIZE caption = CaptionSize(label, component);
     const int left = component.alignment == TextAlignment::Right ? Scaled(place.left + place.width, dpi_) - caption.cx
                                                                  : Scaled(place.left, dpi_);
     SetWindowPos(label, nullptr, left, Scaled(place.top, dpi_), caption.cx, caption.cy, SWP_NOZORDER | SWP_NOACTIVATE);
