@@ -16,7 +16,7 @@
 #include "support/WindowTest.h"
 #include "ui/form/FormDescription.h"
 #include "ui/win32/AccessibleName.h"
-#include "ui/win32/FormBuilder.h"
+#include "ui/win32/WindowFontFitting.h"
 
 namespace {
 

@@ -7,10 +7,6 @@
 #include "ui/form/FormDescription.h"
 #include "ui/win32/WindowsApi.h"
 
-// The room a group box keeps between its frame's side and its caption, in
-// pixels at any scale.
-constexpr int GroupBoxCaptionInset = 7;
-
 // The frame of a window as the form describes it: a fixed border, the system
 // menu and close, and the title bar's other buttons as the form has them.
 DWORD FrameStyle(const WindowDescription& frame);
