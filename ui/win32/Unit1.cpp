@@ -13,7 +13,7 @@
 #include "ui/form/FormDescription.h"
 #include "ui/win32/ControlText.h"
 #include "ui/win32/DirectoryBox.h"
-#include "ui/win32/FormBuilder.h"
+#include "ui/win32/FormControls.h"
 #include "ui/win32/WindowRunHost.h"
 
 TForm1* Form1 = nullptr;

@@ -2,6 +2,7 @@
 // text, place and state, the order the Tab key visits them in, the frame,
 // and the same layout at another monitor's scale.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "support/WindowTest.h"
 #include "ui/form/FormDescription.h"
 #include "ui/win32/AccessibleName.h"
+#include "ui/win32/WindowFontFitting.h"
 
 namespace {
 
@@ -243,6 +245,77 @@ TEST_F(FormTest, AnotherMonitorsScaleLaysTheFormOutAgain)
     EXPECT_EQ(FontHeight(window->SrcDir), -26);
     EXPECT_EQ(FontHeight(window->Label1), -22);
     ExpectNoOverlaps(*window);
+}
+
+// Where a control draws its caption, in the window's client area, with the
+// font and the flags it draws it with: a static control wraps its words at
+// its width, and a group box sets its caption one line, inset from its frame.
+struct DrawnCaption {
+    RECT place;
+    int lines;
+};
+
+DrawnCaption CaptionAsDrawn(HWND control)
+{
+    const std::wstring text = WideTextOf(control);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    const bool groupBox = ClassOf(control) == "Button";
+    RECT place;
+    GetClientRect(control, &place);
+    UINT flags = DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX;
+    if (groupBox) {
+        // The inset the group box keeps on each side of its caption.
+        InflateRect(&place, -GroupBoxCaptionInset, 0);
+        flags |= DT_SINGLELINE;
+    } else {
+        flags |= DT_WORDBREAK | ((style & SS_TYPEMASK) == SS_RIGHT ? DT_RIGHT : DT_LEFT);
+    }
+    const HDC dc = GetDC(control);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    RECT drawn = place;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &drawn, flags);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    // DT_CALCRECT keeps the left edge; a right-justified caption ends at the
+    // right one.
+    if (!groupBox && (style & SS_TYPEMASK) == SS_RIGHT)
+        OffsetRect(&drawn, place.right - drawn.right, 0);
+    // Beyond the control's own width its caption is cut off.
+    DrawnCaption caption{drawn, (drawn.bottom - drawn.top) / std::max(1L, metrics.tmHeight)};
+    if (drawn.right > place.right)
+        caption.lines = 0;
+    MapWindowPoints(control, GetParent(control), reinterpret_cast<POINT*>(&caption.place), 2);
+    return caption;
+}
+
+// At every scale each label's caption and the group box's fit their control
+// on one line, as drawn, and no other control covers any of them: as the
+// window is made, on monitors of larger scales, and back at the first.
+TEST_F(FormTest, EveryCaptionIsDrawnWholeOnOneLineAtEveryScale)
+{
+    const std::map<std::string_view, HWND> controls = ControlsByName(*window);
+    auto expectWholeCaptions = [&](UINT dpi) {
+        for (const ComponentDescription& component : MainForm().components) {
+            if (component.kind != ComponentKind::Label && component.kind != ComponentKind::GroupBox)
+                continue;
+            SCOPED_TRACE(std::string(component.name) + " at " + std::to_string(dpi) + " dpi");
+            const DrawnCaption caption = CaptionAsDrawn(controls.at(component.name));
+            EXPECT_EQ(caption.lines, 1) << "the caption is cut";
+            for (const auto& [otherName, other] : controls) {
+                if (otherName != component.name && otherName != "GroupBox1") {
+                    EXPECT_FALSE(Overlap(caption.place, PlaceOf(other))) << otherName << " covers the caption";
+                }
+            }
+        }
+    };
+    expectWholeCaptions(GetDpiForWindow(window->Handle));
+    for (const UINT dpi : {120u, 144u, 192u, 96u}) {
+        RECT suggested{0, 0, MulDiv(700, static_cast<int>(dpi), 96), MulDiv(480, static_cast<int>(dpi), 96)};
+        SendMessageW(window->Handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        expectWholeCaptions(dpi);
+    }
 }
 
 TEST_F(FormTest, TimerShowsTheFilesProcessedAndTheLabelFitsItsNewCaption)

@@ -17,7 +17,7 @@
 #include "support/win32/Utf8Path.h"
 #include "ui/form/FormDescription.h"
 #include "ui/win32/ControlText.h"
-#include "ui/win32/FormBuilder.h"
+#include "ui/win32/FormControls.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

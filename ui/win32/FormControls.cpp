@@ -1,4 +1,4 @@
-#include "ui/win32/FormBuilder.h"
+#include "ui/win32/FormControls.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -7,144 +7,13 @@
 #include "copyrun/win32/WideText.h"
 #include "ui/win32/AccessibleName.h"
 #include "ui/win32/ControlText.h"
+#include "ui/win32/WindowFontFitting.h"
 
 namespace {
 
 // Control ids start past the ids a dialog's keys send (IDOK for Enter,
 // IDCANCEL for Escape), so that neither is taken for a click.
 constexpr UINT_PTR FirstControlId = 1000;
-
-int Scaled(int length, UINT dpi)
-{
-    return MulDiv(length, static_cast<int>(dpi), 96);
-}
-
-// The form's faces are those of another desktop. The proportional one takes
-// the desktop's own message font in its place; the fixed one is kept, and
-// the system finds the nearest face of fixed pitch where it is missing. The
-// height is the form's; `averageWidth`, where not 0, narrows the characters
-// to that average width in pixels.
-HFONT MakeFont(const FontDescription& description, UINT dpi, LONG averageWidth)
-{
-    const bool fixed = description.pitch == FontPitch::Fixed;
-    LOGFONTW font{};
-    font.lfHeight = -Scaled(description.pixelHeight, dpi);
-    font.lfWidth = averageWidth;
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
-    font.lfQuality = CLEARTYPE_QUALITY;
-    font.lfPitchAndFamily = fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS;
-    std::wstring face = WideFromUtf8(description.face);
-    if (!fixed) {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-            face = metrics.lfMessageFont.lfFaceName;
-    }
-    face.copy(font.lfFaceName, LF_FACESIZE - 1);
-    return CreateFontIndirectW(&font);
-}
-
-// A memory device context with `font` selected, for measuring.
-class Measuring {
-public:
-    explicit Measuring(HFONT font)
-        : dc_(CreateCompatibleDC(nullptr))
-        , previous_(dc_ ? SelectObject(dc_, font) : nullptr)
-    {
-    }
-    ~Measuring()
-    {
-        if (dc_) {
-            SelectObject(dc_, previous_);
-            DeleteDC(dc_);
-        }
-    }
-    Measuring(const Measuring&) = delete;
-    Measuring& operator=(const Measuring&) = delete;
-
-    int TextWidth(const std::wstring& text) const
-    {
-        SIZE size{};
-        if (dc_)
-            GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
-        return size.cx;
-    }
-    LONG AverageWidth() const
-    {
-        TEXTMETRICW metrics{};
-        return dc_ && GetTextMetricsW(dc_, &metrics) ? metrics.tmAveCharWidth : 0;
-    }
-
-private:
-    const HDC dc_;
-    const HGDIOBJ previous_;
-};
-
-// The width a label's caption can take without running under another
-// control: from its edge to the nearest control beside it on its line (to
-// its right, or to its left for a right-justified label), or to the window's
-// edge, less a small gap. At 96 pixels per inch.
-int RoomOf(const FormDescription& form, const ComponentDescription& label)
-{
-    constexpr int Gap = 2;
-    const FormRect& own = label.bounds;
-    const bool right = label.alignment == TextAlignment::Right;
-    int room = right ? own.left + own.width : form.window.clientWidth - own.left;
-    for (const ComponentDescription& other : form.components) {
-        const FormRect& place = other.bounds;
-        if (&other == &label || other.kind == ComponentKind::Timer || other.parent != label.parent ||
-            place.top >= own.top + own.height || place.top + place.height <= own.top)
-            continue;
-        if (!right && place.left >= own.left)
-            room = std::min(room, place.left - own.left - Gap);
-        if (right && place.left + place.width <= own.left + own.width)
-            room = std::min(room, own.left + own.width - (place.left + place.width) - Gap);
-    }
-    return room;
-}
-
-// How much of its room the widest caption of the form's labels in `font`
-// takes, in parts of 1000; over 1000 it runs under a control.
-int WidestCaptionShare(const FormDescription& form, UINT dpi, HFONT font)
-{
-    const Measuring measuring(font);
-    int widest = 0;
-    for (const ComponentDescription& label : form.components)
-        if (label.kind == ComponentKind::Label && !label.ownFont)
-            widest = std::max(widest, measuring.TextWidth(WideFromUtf8(label.text)) * 1000 /
-                                          std::max(1, Scaled(RoomOf(form, label), dpi)));
-    return widest;
-}
-
-// The average character width that makes the window's font fit the form:
-// the form was laid out for a narrower face than most desktops have, and a
-// wider caption would run under the control beside it. 0 where the face
-// fits as it is. The system narrows characters in whole pixels of average
-// width, so the widest that fits is searched for; never narrower than three
-// quarters of the face, where text would no longer read well.
-LONG FittingAverageWidth(const FormDescription& form, UINT dpi)
-{
-    const HFONT natural = MakeFont(form.window.font, dpi, 0);
-    if (!natural)
-        return 0;
-    const bool fits = WidestCaptionShare(form, dpi, natural) <= 1000;
-    const LONG naturalWidth = Measuring(natural).AverageWidth();
-    DeleteObject(natural);
-    if (fits || naturalWidth <= 1)
-        return 0;
-    const LONG narrowest = std::max(1L, naturalWidth * 3 / 4);
-    for (LONG width = naturalWidth - 1; width > narrowest; --width) {
-        const HFONT tried = MakeFont(form.window.font, dpi, width);
-        if (!tried)
-            return 0;
-        const int share = WidestCaptionShare(form, dpi, tried);
-        DeleteObject(tried);
-        if (share <= 1000)
-            return width;
-    }
-    return narrowest;
-}
 
 struct ControlClass {
     const wchar_t* name;
@@ -211,13 +80,14 @@ std::vector<const ComponentDescription*> CreationOrder(const FormDescription& fo
     return order;
 }
 
-SIZE CaptionSize(HWND label)
+// The size of a label's caption as the label draws it, in its own font and
+// device context.
+SIZE CaptionSize(HWND label, const ComponentDescription& component)
 {
-    const std::wstring caption = WideTextOf(label);
     SIZE size{};
     if (const HDC dc = GetDC(label)) {
         const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+        size = DrawnCaptionSize(dc, WideTextOf(label), LabelTextFlags(component));
         SelectObject(dc, previous);
         ReleaseDC(label, dc);
     }
@@ -378,7 +248,7 @@ void FormControls::FitLabel(std::string_view name)
     const ComponentDescription& component = form_.components[index];
     const HWND label = controls_[index];
     const FormRect place = PlaceInWindow(component);
-    const SIZE caption = CaptionSize(label);
+    const SIZE caption = CaptionSize(label, component);
     const int left = component.alignment == TextAlignment::Right ? Scaled(place.left + place.width, dpi_) - caption.cx
                                                                  : Scaled(place.left, dpi_);
     SetWindowPos(label, nullptr, left, Scaled(place.top, dpi_), caption.cx, caption.cy, SWP_NOZORDER | SWP_NOACTIVATE);
