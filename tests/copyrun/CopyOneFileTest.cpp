@@ -9,6 +9,7 @@
 
 #include "conversion/Transliteration.h"
 #include "copyrun/CopyOneFile.h"
+#include "copyrun/NamingCases.h"
 #include "copyrun/RunTexts.h"
 #include "support/DirectoryContents.h"
 #include "support/FaultyFileSystem.h"
@@ -28,21 +29,6 @@ protected:
 };
 
 // --- The name a file gets -----------------------------------------------------
-
-enum class Kind { File, Directory, DanglingLink };
-
-struct Taken {
-    std::string name;
-    Kind kind = Kind::File;
-};
-
-struct NamingCase {
-    const char* label;
-    std::string entry;
-    std::int32_t maxFNameLen;
-    std::vector<Taken> taken;
-    std::string expected;
-};
 
 std::vector<NamingCase> NamingCases()
 {
@@ -69,48 +55,12 @@ std::vector<NamingCase> NamingCases()
         {"two digits cut more", "Summer holiday.JPG", 10, summerTaken, "10summer_h.jpg"},
         {"directory takes the name", "Фото.JPG", 50, {{"foto.jpg", Kind::Directory}}, "1foto.jpg"},
     };
-#ifndef _WIN32
-    // Names Windows cannot hold: it drops a trailing dot, "\\" parts a path
-    // and ":" names a drive or a stream there.
-    cases.push_back({"trailing dot stays alone", "name.", 50, {}, "name."});
-    cases.push_back({"backslash after the dot: no extension", "a.b\\c", 50, {}, "a_b_c"});
-    cases.push_back({"colon after the dot: no extension", "a.b:c", 50, {}, "a_b_c"});
-    cases.push_back({"colon before the dot", "a:b.c", 50, {}, "a_b.c"});
-    // The links a test can make there.
-    cases.push_back({"dangling link takes the name", "Фото.JPG", 50, {{"foto.jpg", Kind::DanglingLink}}, "1foto.jpg"});
-#endif
     return cases;
 }
 
 TEST_F(CopyOneFileTest, NamesEachFileByTheNamingRules)
 {
-    for (const NamingCase& c : NamingCases()) {
-        SCOPED_TRACE(c.label);
-        TempDir caseSrc;
-        TempDir caseDst;
-        const RunPaths casePaths{caseSrc.slashed(), caseDst.slashed()};
-        const std::string content = "content of " + c.entry;
-        WriteFile(caseSrc / c.entry, content);
-        std::set<std::string> expectedNames{c.expected};
-        for (const Taken& t : c.taken) {
-            if (t.kind == Kind::File)
-                WriteFile(caseDst / t.name, "taken");
-            else if (t.kind == Kind::Directory)
-                fs::create_directory(caseDst / t.name);
-            else
-                fs::create_symlink(caseDst / "nowhere", caseDst / t.name);
-            expectedNames.insert(t.name);
-        }
-        RecordingHost caseLog;
-
-        EXPECT_EQ(DoOneFile(c.entry, casePaths, c.maxFNameLen, caseLog).outcome, FileOutcome::Copied);
-
-        EXPECT_EQ(caseLog.lines(), std::vector<std::string>{}) << "a copy logs nothing";
-        EXPECT_EQ(EntryNames(caseDst.path()), expectedNames);
-        if (fs::is_regular_file(caseDst / c.expected)) {
-            EXPECT_EQ(ReadFile(caseDst / c.expected), content);
-        }
-    }
+    ExpectNamedByTheRules(NamingCases());
 }
 
 // Each candidate as the search probes it, so that the order and the cut can
@@ -261,13 +211,9 @@ TEST_F(CopyOneFileTest, NameTakenMeanwhileGivesTheNextFreeNumber)
 // name converts to.
 TEST_F(CopyOneFileTest, ReadsTheSourceByItsUnconvertedName)
 {
-#ifdef _WIN32
-    // Windows' names are UTF-16 text: characters the table lacks stand in
-    // for the stray bytes a POSIX name may hold.
+    // Characters the table lacks; on POSIX, stray bytes too
+    // (CopyOneFileOnPosixTest).
     const std::string name = "Ёлка ✓✓.TXT";
-#else
-    const std::string name = "Ёлка \xff\xfe.TXT";
-#endif
     WriteFile(src / name, "tree");
     const FileResult result = DoOneFile(name, paths, 50, log);
     EXPECT_EQ(result.outcome, FileOutcome::Copied);
