@@ -8,7 +8,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "copyrun/posix/FileServices.h"
+#include "platform/posix/WriteAll.h"
 
 namespace {
 

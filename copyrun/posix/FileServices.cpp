@@ -1,5 +1,3 @@
-#include "copyrun/posix/FileServices.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +6,6 @@
 #include "copyrun/FileSystem.h"
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/posix/DirectoryListing.h"
-#include "copyrun/posix/RetryOnInterrupt.h"
 
 namespace {
 
@@ -69,16 +66,4 @@ FileSystem& SystemFileSystem()
     // copying through it.
     static PosixFileSystem* const files = new PosixFileSystem;
     return *files;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = RetryOnInterrupt([&] { return write(fd, data, size); });
-        if (n < 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }

@@ -6,7 +6,7 @@
 
 #include "copyrun/RunHost.h"
 #include "copyrun/WindowTexts.h"
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/ProgramEnd.h"
 #include "ui/win32/DirectoryBox.h"
