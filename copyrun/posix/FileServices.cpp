@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +5,7 @@
 #include "copyrun/FileSystem.h"
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/posix/DirectoryListing.h"
+#include "platform/posix/LastError.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ public:
     std::error_code MakeDirectory(const std::string& path) override
     {
         if (mkdir(path.c_str(), 0777) != 0)
-            return {errno, std::generic_category()};
+            return LastError();
         return {};
     }
 
