@@ -62,8 +62,9 @@ public:
 
 FileSystem& SystemFileSystem()
 {
-    // Never destroyed: a worker that the exit did not wait for may still be
-    // copying through it.
+    // Never destroyed, like DiskTarget(), which copies through it: a pass
+    // thread still running as the program ends must not meet a destroyed
+    // file system.
     static PosixFileSystem* const files = new PosixFileSystem;
     return *files;
 }

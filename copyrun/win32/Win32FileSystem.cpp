@@ -205,6 +205,9 @@ public:
 
 FileSystem& SystemFileSystem()
 {
-    static Win32FileSystem fileSystem;
-    return fileSystem;
+    // Never destroyed, like DiskTarget(), which copies through it: a pass
+    // thread still running as the program ends must not meet a destroyed
+    // file system.
+    static Win32FileSystem* const files = new Win32FileSystem;
+    return *files;
 }
