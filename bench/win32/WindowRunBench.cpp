@@ -12,7 +12,7 @@
 #include "copyrun/PassControl.h"
 #include "copyrun/PassThread.h"
 #include "copyrun/RunState.h"
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/win32/MessageLoop.h"
 #include "ui/win32/Unit1.h"

@@ -8,13 +8,9 @@
 #include <unistd.h>
 
 #include "copyrun/FileSystem.h"
+#include "platform/posix/LastError.h"
 
 namespace {
-
-std::error_code LastError()
-{
-    return {errno, std::generic_category()};
-}
 
 // The directory holding the last level of `path`: "." for a bare name, "/"
 // at the root. Trailing slashes belong to the last level.

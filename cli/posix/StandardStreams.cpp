@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 #include "copyrun/ExitStatus.h"
-#include "copyrun/posix/FileServices.h"
+#include "platform/posix/RetryOnInterrupt.h"
+#include "platform/posix/WriteAll.h"
 
 namespace {
 
@@ -75,15 +76,10 @@ ssize_t ReadInput(char* buffer, std::size_t size)
         stream.Fail(EBADF);
         return -1;
     }
-    for (;;) {
-        const ssize_t n = read(STDIN_FILENO, buffer, size);
-        if (n >= 0)
-            return n;
-        if (errno != EINTR) {
-            stream.Fail(errno);
-            return -1;
-        }
-    }
+    const ssize_t n = RetryOnInterrupt([&] { return read(STDIN_FILENO, buffer, size); });
+    if (n < 0)
+        stream.Fail(errno);
+    return n;
 }
 
 int FinishStreams(int status)

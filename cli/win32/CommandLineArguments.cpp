@@ -4,7 +4,7 @@
 
 #include <shellapi.h>  // after windows.h, which it needs
 
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 // The arguments as Windows holds them, in UTF-16: the narrow argv of the C
 // runtime has them in the ANSI code page, where a Cyrillic name may already

@@ -3,9 +3,9 @@
 #include <aclapi.h>
 #include <windows.h>
 
-#include "copyrun/win32/FileHandle.h"
-#include "copyrun/win32/LongPath.h"
-#include "copyrun/win32/SystemError.h"
+#include "platform/win32/FileHandle.h"
+#include "platform/win32/LongPath.h"
+#include "platform/win32/SystemError.h"
 
 namespace {
 

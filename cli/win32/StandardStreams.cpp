@@ -7,8 +7,8 @@
 #include <windows.h>
 
 #include "copyrun/ExitStatus.h"
-#include "copyrun/win32/SystemError.h"
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/SystemError.h"
+#include "platform/win32/WideText.h"
 
 // A console shows Unicode text, written as UTF-16; a pipe or a file gets the
 // UTF-8 bytes unchanged.

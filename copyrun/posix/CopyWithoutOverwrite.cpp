@@ -2,10 +2,11 @@
 
 #include "copyrun/posix/AccessAcl.h"
 #include "copyrun/posix/FileContent.h"
-#include "copyrun/posix/FileDescriptor.h"
 #include "copyrun/posix/NewFileMode.h"
-#include "copyrun/posix/RetryOnInterrupt.h"
 #include "copyrun/posix/UnnamedFileLink.h"
+#include "platform/posix/FileDescriptor.h"
+#include "platform/posix/LastError.h"
+#include "platform/posix/RetryOnInterrupt.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,9 @@
 #include "copyrun/posix/FileContent.h"
 
-#include "copyrun/posix/FileDescriptor.h"
-#include "copyrun/posix/FileServices.h"
-#include "copyrun/posix/RetryOnInterrupt.h"
+#include "platform/posix/FileDescriptor.h"
+#include "platform/posix/LastError.h"
+#include "platform/posix/RetryOnInterrupt.h"
+#include "platform/posix/WriteAll.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,3 @@
-#include "copyrun/posix/FileServices.h"
-
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +5,7 @@
 #include "copyrun/FileSystem.h"
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/posix/DirectoryListing.h"
-#include "copyrun/posix/RetryOnInterrupt.h"
+#include "platform/posix/LastError.h"
 
 namespace {
 
@@ -31,7 +28,7 @@ public:
     std::error_code MakeDirectory(const std::string& path) override
     {
         if (mkdir(path.c_str(), 0777) != 0)
-            return {errno, std::generic_category()};
+            return LastError();
         return {};
     }
 
@@ -65,20 +62,9 @@ public:
 
 FileSystem& SystemFileSystem()
 {
-    // Never destroyed: a worker that the exit did not wait for may still be
-    // copying through it.
+    // Never destroyed, like DiskTarget(), which copies through it: a pass
+    // thread still running as the program ends must not meet a destroyed
+    // file system.
     static PosixFileSystem* const files = new PosixFileSystem;
     return *files;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = RetryOnInterrupt([&] { return write(fd, data, size); });
-        if (n < 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }

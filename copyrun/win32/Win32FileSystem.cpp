@@ -6,12 +6,12 @@
 #include <windows.h>
 
 #include "copyrun/win32/CopyThroughHiddenName.h"
-#include "copyrun/win32/FileHandle.h"
 #include "copyrun/win32/FileIdentity.h"
-#include "copyrun/win32/LongPath.h"
-#include "copyrun/win32/SystemError.h"
-#include "copyrun/win32/WideText.h"
 #include "copyrun/win32/WindowsNames.h"
+#include "platform/win32/FileHandle.h"
+#include "platform/win32/LongPath.h"
+#include "platform/win32/SystemError.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 
@@ -205,6 +205,9 @@ public:
 
 FileSystem& SystemFileSystem()
 {
-    static Win32FileSystem fileSystem;
-    return fileSystem;
+    // Never destroyed, like DiskTarget(), which copies through it: a pass
+    // thread still running as the program ends must not meet a destroyed
+    // file system.
+    static Win32FileSystem* const files = new Win32FileSystem;
+    return *files;
 }

@@ -2,7 +2,7 @@
 
 #include <oleacc.h>
 
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 bool GiveAccessibleName(HWND control, std::string_view name)
 {

@@ -1,7 +1,7 @@
 #include "ui/ApplicationMessageBox.h"
 
 #include "copyrun/RunHost.h"
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "ui/win32/WindowsApi.h"
 
 // Mb:: and Id:: are the system's own values. Over no window the box still

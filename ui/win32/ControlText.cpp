@@ -1,6 +1,6 @@
 #include "ui/win32/ControlText.h"
 
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 std::wstring WideTextOf(HWND control)
 {

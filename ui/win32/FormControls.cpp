@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "ui/win32/AccessibleName.h"
 #include "ui/win32/ControlText.h"
 #include "ui/win32/WindowFontFitting.h"

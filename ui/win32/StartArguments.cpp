@@ -7,7 +7,7 @@
 #include "copyrun/ExitStatus.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/WindowTexts.h"
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/win32/DirectoryBox.h"
 #include "ui/win32/Unit1.h"

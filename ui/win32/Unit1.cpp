@@ -6,7 +6,7 @@
 #include "conversion/Transliteration.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunTexts.h"
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/FormHandlers.h"
 #include "ui/HandlerMember.h"

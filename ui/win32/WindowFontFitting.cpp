@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 int Scaled(int length, UINT dpi)
 {

@@ -11,7 +11,7 @@
 
 #include "cli/CliProcess.h"
 #include "conversion/Transliteration.h"
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
 #include "support/win32/TestConsole.h"

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/StoppedRunLog.h"
-#include "copyrun/win32/SystemError.h"
+#include "platform/win32/SystemError.h"
 #include "support/BigFile.h"
 #include "support/ChildProcess.h"
 #include "support/DirectoryContents.h"

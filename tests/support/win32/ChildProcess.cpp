@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "support/win32/TestConsole.h"
 
 namespace {

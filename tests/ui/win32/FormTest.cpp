@@ -12,7 +12,7 @@
 #include <oleacc.h>
 
 #include "copyrun/RunState.h"
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "support/WindowTest.h"
 #include "ui/form/FormDescription.h"
 #include "ui/win32/AccessibleName.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "copyrun/RunTexts.h"
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "support/WindowTest.h"
 #include "ui/win32/WindowRunHost.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "copyrun/PassThread.h"
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 #include "ui/win32/MessageLoop.h"
 
 using namespace std::chrono_literals;

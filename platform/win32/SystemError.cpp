@@ -1,8 +1,8 @@
-#include "copyrun/win32/SystemError.h"
+#include "platform/win32/SystemError.h"
 
 #include <string>
 
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <cerrno>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
 
-// What the system said about the call that just failed.
-inline std::error_code LastError()
-{
-    return {errno, std::generic_category()};
-}
+#include "platform/posix/LastError.h"
 
 // An open file descriptor, closed when the object goes.
 class FileDescriptor {

@@ -1,4 +1,4 @@
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 #include <climits>
 #include <windows.h>

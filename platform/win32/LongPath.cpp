@@ -1,8 +1,8 @@
-#include "copyrun/win32/LongPath.h"
+#include "platform/win32/LongPath.h"
 
 #include <windows.h>
 
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/win32/WideText.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 
