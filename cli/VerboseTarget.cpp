@@ -8,6 +8,11 @@ bool VerboseTarget::NameTaken(const std::string& targetPath)
     return inner_.NameTaken(targetPath);
 }
 
+void VerboseTarget::ToCreatedForm(std::string& targetPath) const
+{
+    inner_.ToCreatedForm(targetPath);
+}
+
 std::error_code VerboseTarget::Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                                     std::optional<FileId>& created)
 {

@@ -21,6 +21,7 @@ public:
     }
 
     bool NameTaken(const std::string& targetPath) override;
+    void ToCreatedForm(std::string& targetPath) const override;
     std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                          std::optional<FileId>& created) override;
     bool MakeDirectory(const std::string& path) override;

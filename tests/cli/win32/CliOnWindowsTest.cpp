@@ -144,8 +144,16 @@ TEST(CliOnWindows, DryRunNamesTheFilesTheRunCreates)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ExactContents(target.path()),
               (std::map<std::string, std::string>{{"tochka", "dot"}, {"1con.txt", "device"}}));
+
+    // -v says each copy, and names them as the run without it does.
+    TempDir saidTarget;
+    const ProcessResult said = RunCli({"copy", "-v", Utf8(source.path()), Utf8(saidTarget.path())});
+    EXPECT_EQ(said.status, 0) << said.err;
+    EXPECT_EQ(ExactContents(saidTarget.path()),
+              (std::map<std::string, std::string>{{"tochka", "dot"}, {"1con.txt", "device"}}));
     RemoveFilesExactly(source.path());
     RemoveFilesExactly(target.path());
+    RemoveFilesExactly(saidTarget.path());
 }
 
 }  // namespace
