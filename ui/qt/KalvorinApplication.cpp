@@ -1,4 +1,4 @@
-#include "ui/KalvorinApplication.h"
+#include "ui/qt/KalvorinApplication.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
@@ -8,7 +8,7 @@
 
 #include "copyrun/RunHost.h"
 #include "ui/ApplicationMessageBox.h"
-#include "ui/kalvorin.xpm"
+#include "ui/qt/kalvorin.xpm"
 
 KalvorinApplication::KalvorinApplication(int& argc, char** argv)
     : QApplication(argc, argv)

@@ -1,12 +1,12 @@
-#include "ui/StartArguments.h"
+#include "ui/qt/StartArguments.h"
 
 #include <cstdio>
 
 #include <QCommandLineParser>
 #include <QLineEdit>
 
-#include "ui/DirectoryBox.h"
-#include "ui/Unit1.h"
+#include "ui/qt/DirectoryBox.h"
+#include "ui/qt/Unit1.h"
 
 std::optional<QStringList> ReadStartArguments(const QStringList& arguments)
 {

@@ -1,4 +1,4 @@
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 #include <stdexcept>
 #include <string>
@@ -21,12 +21,12 @@
 #include "copyrun/RunState.h"
 #include "copyrun/RunTexts.h"
 #include "ui/ApplicationMessageBox.h"
-#include "ui/DirectoryBox.h"
-#include "ui/FormBuilder.h"
 #include "ui/FormHandlers.h"
 #include "ui/HandlerMember.h"
-#include "ui/PathDrop.h"
-#include "ui/WindowRunHost.h"
+#include "ui/qt/DirectoryBox.h"
+#include "ui/qt/FormBuilder.h"
+#include "ui/qt/PathDrop.h"
+#include "ui/qt/WindowRunHost.h"
 
 TForm1* Form1 = nullptr;
 

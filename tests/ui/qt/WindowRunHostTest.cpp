@@ -22,8 +22,8 @@
 #include "support/LogLines.h"
 #include "support/WindowTestCase.h"
 #include "ui/ApplicationMessageBox.h"
-#include "ui/Unit1.h"
-#include "ui/WindowRunHost.h"
+#include "ui/qt/Unit1.h"
+#include "ui/qt/WindowRunHost.h"
 
 using namespace std::chrono_literals;
 
