@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include "copyrun/RunHost.h"
+#include "copyrun/WindowTexts.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/qt/kalvorin.xpm"
 
@@ -39,5 +40,5 @@ bool KalvorinApplication::notify(QObject* receiver, QEvent* event)
 
 void ShowException(const std::exception& error)
 {
-    ApplicationMessageBox(error.what(), QApplication::applicationName().toStdString(), Mb::Ok | Mb::IconError);
+    ApplicationMessageBox(error.what(), ProgramErrorCaption, Mb::Ok | Mb::IconError);
 }

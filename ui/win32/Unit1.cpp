@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "copyrun/WindowTexts.h"
 #include "platform/win32/WideText.h"
 #include "ui/HandlerMember.h"
 #include "ui/form/FormDescription.h"
@@ -167,7 +168,7 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     try {
         return form->HandleMessage(message, wParam, lParam);
     } catch (const std::exception& error) {
-        form->MessageBox(error.what(), "Kalvorin", Mb::Ok | Mb::IconError);
+        form->MessageBox(error.what(), ProgramErrorCaption, Mb::Ok | Mb::IconError);
     }
     return 0;
 }
