@@ -1,24 +1,20 @@
-// The bridge between a pass's worker and the window: changes queued in order
-// without waiting, the one box waited for, and nothing reaching a window that
-// is going.
+// The Qt window's side of the queue between a pass's worker and the window
+// (whose contract tests/ui/QueuedRunHostTest.cpp tests): the window's thread
+// woken through Qt's event loop, the box shown on it, and batches of lines
+// between the thread's other events.
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include "copyrun/RunTexts.h"
-#include "support/AnsweredBoxes.h"
-#include "support/CoreText.h"
 #include "support/LogLines.h"
 #include "support/WindowTestCase.h"
 #include "ui/ApplicationMessageBox.h"
@@ -62,26 +58,6 @@ private:
     TForm1& window_;
 };
 
-// Holds back, and counts, every queued call that would wake the window's
-// thread to carry out what a worker asked for (one stands for every change
-// queued behind it); Qt's own queued calls go through.
-class HeldWakeUps : public QObject {
-public:
-    HeldWakeUps() { QCoreApplication::instance()->installEventFilter(this); }
-    ~HeldWakeUps() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override
-    {
-        if (event->type() != QEvent::MetaCall || !receiver->inherits("QueuedChangesWaker"))
-            return false;
-        ++count;
-        return true;
-    }
-};
-
 bool Finished(const std::future<void>& done)
 {
     return done.wait_for(0s) == std::future_status::ready;
@@ -105,65 +81,6 @@ private slots:
         WindowTestCase::cleanup();
     }
 
-    void workerChangesArriveInOrderAndNeverWait()
-    {
-        ButtonTrace trace(*window);
-        std::future<void> worker = std::async(std::launch::async, [this] {
-            host->AddToLog("1");
-            host->SetButtonEnabled(RunButton::Start, false);
-            host->SetButtonEnabled(RunButton::Stop, true);
-            host->AddToLog("2");
-            host->SetButtonEnabled(RunButton::Start, true);
-            host->SetButtonEnabled(RunButton::Stop, false);
-            host->AddToLog("3");
-        });
-        // The window's thread handles no event meanwhile, so a worker that
-        // waited for the window would never finish.
-        QCOMPARE(worker.wait_for(30s), std::future_status::ready);
-        QCOMPARE(LogLines(*window), QStringList());
-
-        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).size(), 3, 30000);
-        QCOMPARE(LogLines(*window), (QStringList{"1", "2", "3"}));
-        QCOMPARE(trace.events, (QStringList{"StartBtn off after 1 lines", "Button2 on after 1 lines",
-                                            "StartBtn on after 2 lines", "Button2 off after 2 lines"}));
-    }
-
-    void workerWaitsForItsBoxAndGetsTheAnswer_data()
-    {
-        QTest::addColumn<int>("pressed");
-        QTest::newRow("Yes") << int(Id::Yes);
-        QTest::newRow("No") << int(Id::No);
-        QTest::newRow("OK") << int(Id::Ok);
-    }
-
-    void workerWaitsForItsBoxAndGetsTheAnswer()
-    {
-        QFETCH(int, pressed);
-        boxes->QueueAnswer(pressed);
-        std::atomic<int> answer{-1};
-        std::future<void> worker;
-        // The box comes up while the worker still waits for it.
-        bool workerWaitedForTheBox = false;
-        const MessageBoxOperation answerer = ApplicationMessageBox;
-        ApplicationMessageBox = [&](const std::string& text, const std::string& caption, int flags) {
-            workerWaitedForTheBox = answer == -1 && !Finished(worker);
-            return answerer(text, caption, flags);
-        };
-        worker = std::async(std::launch::async, [&] {
-            host->AddToLog("before");
-            answer = host->MessageBox(CreateTargetQuestion, "/tmp/цель", Mb::IconInformation | Mb::YesNo);
-            host->AddToLog("after");
-        });
-
-        QTRY_VERIFY_WITH_TIMEOUT(Finished(worker), 30000);
-        ApplicationMessageBox = answerer;
-        QVERIFY(workerWaitedForTheBox);
-        QCOMPARE(answer.load(), pressed);
-        QCOMPARE(boxes->shown(), QStringList{BoxText(AsQString(CreateTargetQuestion), "/tmp/цель", 0x44)});
-        QCOMPARE(boxes->boxes().front().logBefore, QStringList{"before"});
-        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window), (QStringList{"before", "after"}), 30000);
-    }
-
     void boxIsShownOnTheWindowsThread()
     {
         QThread* shownOn = nullptr;
@@ -175,58 +92,6 @@ private slots:
             std::async(std::launch::async, [this] { host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError); });
         QTRY_VERIFY_WITH_TIMEOUT(Finished(worker), 30000);
         QCOMPARE(shownOn, window->thread());
-    }
-
-    void callsOnTheWindowsThreadActAtOnce()
-    {
-        boxes->QueueAnswer(Id::Yes);
-        host->AddToLog("at once");
-        host->SetButtonEnabled(RunButton::Stop, true);
-        QCOMPARE(host->MessageBox("question", "caption", Mb::IconInformation | Mb::YesNo), Id::Yes);
-        QCOMPARE(LogLines(*window), QStringList{"at once"});
-        QVERIFY(window->Button2->isEnabled());
-        QCOMPARE(boxes->shown(), QStringList{BoxText("question", "caption", 0x44)});
-    }
-
-    void detachedHostDropsEveryCall()
-    {
-        host->Detach();
-        std::atomic<int> answer{-1};
-        std::future<void> worker = std::async(std::launch::async, [&] {
-            host->AddToLog("dropped");
-            host->SetButtonEnabled(RunButton::Stop, true);
-            answer = host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
-        });
-        QCOMPARE(worker.wait_for(30s), std::future_status::ready);
-        QCOMPARE(answer.load(), int(Id::No));
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(LogLines(*window), QStringList());
-        QVERIFY(!window->Button2->isEnabled());
-        QCOMPARE(boxes->shown(), QStringList());
-    }
-
-    // The window goes while the worker waits for its box: the worker gets No
-    // and goes on, the box never comes up, and what another thread queued
-    // meanwhile never lands.
-    void detachAnswersAWaitingBoxNo()
-    {
-        HeldWakeUps wakeUps;
-        std::atomic<int> answer{-1};
-        std::future<void> worker = std::async(
-            std::launch::async, [&] { answer = host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError); });
-        // Should a check fail, the worker must not wait for ever.
-        const auto detachAtLast = qScopeGuard([this] { host->Detach(); });
-        // The box has reached the window's event queue: the worker now waits
-        // for it.
-        QTRY_COMPARE_WITH_TIMEOUT(wakeUps.count, 1, 30000);
-        std::async(std::launch::async, [this] { host->AddToLog("queued behind the box"); }).wait();
-        host->Detach();
-
-        QCOMPARE(worker.wait_for(30s), std::future_status::ready);
-        QCOMPARE(answer.load(), int(Id::No));
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(boxes->shown(), QStringList());
-        QCOMPARE(LogLines(*window), QStringList());
     }
 
     // A worker writes far more lines than the window takes at once: every
@@ -259,23 +124,6 @@ private slots:
         // What the window shows once its thread is free after the change.
         QTRY_COMPARE_WITH_TIMEOUT(trace.linesShown.size(), 1, 30000);
         QCOMPARE(trace.linesShown, QList<qsizetype>{Lines + 1});
-    }
-
-    // A line the window's thread writes behind a long backlog of a worker's
-    // lines waits its turn, in order, rather than have the window land the
-    // whole backlog at once for it.
-    void windowLineBehindABacklogWaitsItsTurn()
-    {
-        constexpr int Lines = 20000;
-        std::async(std::launch::async, [this] {
-            for (int i = 0; i < Lines; ++i)
-                host->AddToLog(std::to_string(i));
-        }).wait();
-        host->AddToLog("window");
-        QVERIFY(LogLines(*window).size() < Lines);
-        QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).size(), Lines + 1, 120000);
-        QCOMPARE(LogLines(*window).constLast(), QStringLiteral("window"));
-        QCOMPARE(LogLines(*window).at(Lines - 1), QString::number(Lines - 1));
     }
 
 private:
