@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <QTimer>
 
 #include "copyrun/RunState.h"
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 namespace {
 

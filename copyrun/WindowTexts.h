@@ -2,8 +2,9 @@
 
 #include <string>
 
-// The window program's own texts beside those of the run (RunTexts.h): on
-// Windows it tells how it is started in a box, in the window's language.
+// The window programs' own texts beside those of the run (RunTexts.h): how
+// each is started (on Windows in a box, in the window's language; the Qt one
+// on its command line) and the caption of a box that shows an error.
 
 // The caption of the box that tells how the program is started.
 inline const std::string StartUsageCaption = "Kalvorin";
@@ -11,3 +12,15 @@ inline const std::string StartUsageCaption = "Kalvorin";
 inline const std::string StartUsageBox =
     "Запуск: kalvorin [КАТАЛОГ-ИСТОЧНИК [КАТАЛОГ-ЦЕЛЬ]]\n\n"
     "Принимается не более двух каталогов: первый — источник, второй — цель.";
+
+// The caption of the box that shows an error which ended what the window
+// was doing.
+inline const std::string ProgramErrorCaption = "Kalvorin";
+
+// The Qt window's command line: what --help tells of it, and what it says on
+// standard error of one it cannot use.
+inline const std::string StartHelpDescription = "Copies files into a folder under web-safe names.";
+inline const std::string StartSourceHelp = "The folder to copy from.";
+inline const std::string StartTargetHelp = "The folder to copy into.";
+inline const std::string StartTooManyFolders = "at most two folders are taken, SOURCE and TARGET";
+inline const std::string StartRefusalHint = "Try 'kalvorin --help'.";

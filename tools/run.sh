@@ -4,4 +4,4 @@ set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
 sh tools/build.sh
-exec ./build/ui/kalvorin
+exec ./build/ui/qt/kalvorin

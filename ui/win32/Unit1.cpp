@@ -3,12 +3,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "conversion/Transliteration.h"
-#include "copyrun/RunState.h"
-#include "copyrun/RunTexts.h"
+#include "copyrun/WindowTexts.h"
 #include "platform/win32/WideText.h"
-#include "ui/ApplicationMessageBox.h"
-#include "ui/FormHandlers.h"
 #include "ui/HandlerMember.h"
 #include "ui/form/FormDescription.h"
 #include "ui/win32/ControlText.h"
@@ -115,57 +111,42 @@ TForm1::~TForm1()
     Form1 = nullptr;
 }
 
-void TForm1::Button1Click()
+std::string TForm1::BoxText(HWND box)
 {
-    ConvertTestName(*this, TextOf(TestFilename));
+    return TextOf(box);
 }
 
-void TForm1::StartBtnClick()
+std::string TForm1::DirectoryIn(HWND box)
 {
-    StartRun(*this, {TextOf(MaxFNameEdit), TextOf(SrcDir), TextOf(DstDir)}, runHost_);
+    return TextOf(box);
 }
 
-void TForm1::Button2Click()
+void TForm1::ShowCaption(HWND label, const std::string& text)
 {
-    WorkRunning = false;
+    SetWindowTextW(label, WideFromUtf8(text).c_str());
+    controls_->FitLabel(controls_->ComponentOfId(GetDlgCtrlID(label))->name);
 }
 
-void TForm1::Timer1Timer()
-{
-    SetWindowTextW(ResultLabel, WideFromUtf8(ProcessedFilesText(ProcessedCount.load())).c_str());
-    controls_->FitLabel("ResultLabel");
-}
-
-void TForm1::Button3Click()
+void TForm1::ClearLog()
 {
     SetWindowTextW(Log, L"");
 }
 
 // The edit holds its lines with CR LF between them, and copies them so.
-void TForm1::Button4Click()
+void TForm1::CopyLog()
 {
     SendMessageW(Log, EM_SETSEL, 0, -1);
     SendMessageW(Log, WM_COPY, 0, 0);
 }
 
-bool TForm1::DoOneTlit(std::string sname, std::string& result)
+bool TForm1::IsEnabled(HWND control)
 {
-    return ::DoOneTlit(sname, result, *runHost_);
+    return IsWindowEnabled(control);
 }
 
-void TForm1::AddToLog(std::string line)
+void TForm1::Enable(HWND control, bool enabled)
 {
-    runHost_->AddToLog(std::move(line));
-}
-
-int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)
-{
-    return ApplicationMessageBox(text, caption, flags);
-}
-
-void TForm1::DetachRunHost()
-{
-    runHost_->Detach();
+    EnableWindow(control, enabled);
 }
 
 bool TForm1::TakeKeyboardMessage(MSG& message)
@@ -187,7 +168,7 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     try {
         return form->HandleMessage(message, wParam, lParam);
     } catch (const std::exception& error) {
-        form->MessageBox(error.what(), "Kalvorin", Mb::Ok | Mb::IconError);
+        form->MessageBox(error.what(), ProgramErrorCaption, Mb::Ok | Mb::IconError);
     }
     return 0;
 }
@@ -281,9 +262,11 @@ void TForm1::AppendLogLines(std::span<const std::string> lines)
         SendMessageW(Log, EM_LINESCROLL, 0, firstVisible - SendMessageW(Log, EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
-HWND TForm1::FocusedControl() const
+// A window that is not the active one keeps the focus it gives back once it
+// is activated again.
+bool TForm1::HasFocus(HWND control) const
 {
-    return GetActiveWindow() == Handle ? GetFocus() : focusWhenActive_;
+    return (GetActiveWindow() == Handle ? GetFocus() : focusWhenActive_) == control;
 }
 
 void TForm1::MoveFocus(HWND control)
@@ -294,26 +277,7 @@ void TForm1::MoveFocus(HWND control)
         focusWhenActive_ = control;
 }
 
-void TForm1::SetRunButtonEnabled(RunButton which, bool enabled)
+HWND TForm1::WindowItself() const
 {
-    const HWND button = which == RunButton::Start ? StartBtn : Button2;
-    const HWND other = which == RunButton::Start ? Button2 : StartBtn;
-    // A run switches the two buttons one after the other. The focus on the
-    // one going off moves to the other, and waits in the window while that
-    // one is still off: left to itself it would be lost to no control, and
-    // the next key would go nowhere.
-    if (!enabled && FocusedControl() == button) {
-        if (IsWindowEnabled(other)) {
-            MoveFocus(other);
-        } else {
-            MoveFocus(Handle);
-            focusAwaits_ = other;
-        }
-    }
-    EnableWindow(button, enabled);
-    if (enabled && focusAwaits_ == button) {
-        if (FocusedControl() == Handle)
-            MoveFocus(button);
-        focusAwaits_ = nullptr;
-    }
+    return Handle;
 }

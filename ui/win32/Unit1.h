@@ -4,19 +4,16 @@
 #include <span>
 #include <string>
 
-#include "copyrun/RunHost.h"
-#include "copyrun/RunStart.h"
+#include "ui/FormWindow.h"
 #include "ui/win32/WindowsApi.h"
 
 class FormControls;
-class WindowRunHost;
-template <class Window>
-class QueuedRunHost;
 
 // The main window on Windows: every control of the form as a Win32 control,
-// the handlers bound to them, and the window's side of the log and of the
-// copy run. Made, used and destroyed on one thread, which runs its messages.
-class TForm1 {
+// bound to the handlers of FormWindow, and what Win32 does for the window's
+// side of the log and of the copy run. Made, used and destroyed on one
+// thread, which runs its messages.
+class TForm1 : public FormWindow<TForm1> {
 public:
     // Sets Form1 and makes the window, hidden, with every control.
     TForm1();
@@ -47,49 +44,15 @@ public:
     HWND MaxFNameEdit;
     HWND Label5;
 
-    // The directories of the current or last run, each ending in one "\";
-    // empty until a run starts.
-    std::string SrcPath;
-    std::string DstPath;
-
-    // How the start button launches a pass and where it copies to; tests
-    // put a target of their own here.
-    RunStartOptions RunOptions;
-
-    // The converter test: the text of TestFilename as one name into the log.
-    void Button1Click();
-    // Checks the inputs and launches a pass.
-    void StartBtnClick();
-    // Stops the running pass after the file in hand.
-    void Button2Click();
-    // The progress display, once a second.
-    void Timer1Timer();
-    // Empties the log.
-    void Button3Click();
-    // Selects the whole log and puts it on the clipboard, CR LF between lines.
-    void Button4Click();
-
-    // Converts one name; an empty one logs its error line and gives false.
-    bool DoOneTlit(std::string sname, std::string& result);
-    // Appends one line to the log. Callable from any thread: a line from
-    // another thread is handed to the window's thread and keeps its order.
-    void AddToLog(std::string line);
-
-    // The message box of the application (Id:: of the button pressed).
-    int MessageBox(const std::string& text, const std::string& caption, int flags);
-
-    // The window is going: from now on nothing that a pass asks of it
-    // reaches it, and a pass waiting for a box gets No.
-    void DetachRunHost();
-
     // Hands a message of the thread's queue to the window's keyboard
     // interface (Tab, Shift+Tab, Enter on a button); true when it was
     // taken, and must then not be dispatched.
     bool TakeKeyboardMessage(MSG& message);
 
 private:
-    // Lines and button changes that a worker queued reach the window through
-    // its run host, which appends with AppendLogLines.
+    // The handlers ask the toolkit through these, and the run host appends
+    // with AppendLogLines.
+    friend class FormWindow<TForm1>;
     friend class QueuedRunHost<TForm1>;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -97,23 +60,24 @@ private:
     // The handler that the form binds to the component with this id.
     void RunHandlerOf(UINT_PTR id);
 
+    static std::string BoxText(HWND box);
+    static std::string DirectoryIn(HWND box);
+    void ShowCaption(HWND label, const std::string& text);
+    void ClearLog();
+    void CopyLog();
+    static bool IsEnabled(HWND control);
+    static void Enable(HWND control, bool enabled);
+    // Whether the control has the focus, or will have it once the window is
+    // active again.
+    bool HasFocus(HWND control) const;
+    void MoveFocus(HWND control);
+    HWND WindowItself() const;
     // The append itself, on the window's thread.
     void AppendLogLines(std::span<const std::string> lines);
-    // Turns StartBtn or Button2 on or off, keeping the focus on the two.
-    void SetRunButtonEnabled(RunButton button, bool enabled);
-
-    // The control that has the focus, or will have it once the window is
-    // active again.
-    HWND FocusedControl() const;
-    void MoveFocus(HWND control);
 
     std::unique_ptr<FormControls> controls_;
-    // What the core sees of the window.
-    std::shared_ptr<WindowRunHost> runHost_;
     // The focus the window gives back when it is activated again.
     HWND focusWhenActive_ = nullptr;
-    // The run button that takes the focus once it is enabled, if any.
-    HWND focusAwaits_ = nullptr;
 };
 
 // The one main window; null until it is being built and once it is gone.

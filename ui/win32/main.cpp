@@ -4,6 +4,7 @@
 
 #include "copyrun/FileSizeLimit.h"
 #include "copyrun/RunHost.h"
+#include "copyrun/WindowTexts.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/ProgramEnd.h"
 #include "ui/win32/MessageLoop.h"
@@ -32,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         while (GetMessageW(&message, nullptr, 0, 0) > 0)
             DeliverMessage(window.get(), message);
     } catch (const std::exception& error) {
-        ApplicationMessageBox(error.what(), "Kalvorin", Mb::Ok | Mb::IconError);
+        ApplicationMessageBox(error.what(), ProgramErrorCaption, Mb::Ok | Mb::IconError);
     }
 
     EndRunningPassForExit(window.get());

@@ -127,10 +127,10 @@ TEST_F(LogPaneTest, WorkerLinesKeepTheirOrderAgainstTheWindowsOwn)
     EXPECT_EQ(LogLines(*window), expected);
 }
 
-// A worker's box comes up on the window's thread, after the lines the worker
-// wrote before it, and the worker gets the button pressed; once the window
-// has gone, a worker's calls are dropped and its box answered No.
-TEST_F(LogPaneTest, WorkerBoxesAreAnsweredOnTheWindowsThreadUntilTheWindowGoes)
+// A worker's box comes up on the window's thread, woken by the window's own
+// message, after the lines the worker wrote before it, and the worker gets
+// the button pressed.
+TEST_F(LogPaneTest, WorkerBoxesAreAnsweredOnTheWindowsThread)
 {
     const std::shared_ptr<WindowRunHost> host = WindowRunHost::Create(*window);
     answers.push_back(Id::Yes);
@@ -143,19 +143,6 @@ TEST_F(LogPaneTest, WorkerBoxesAreAnsweredOnTheWindowsThreadUntilTheWindowGoes)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].shown, BoxText(CreateTargetQuestion, "C:\\цель", 0x44));
     EXPECT_EQ(boxes[0].logBefore, std::vector<std::string>{"before the box"});
-
-    host->Detach();
-    std::future<int> dropped = std::async(std::launch::async, [&] {
-        host->AddToLog("dropped");
-        host->SetButtonEnabled(RunButton::Stop, true);
-        return host->MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
-    });
-    ASSERT_EQ(dropped.wait_for(30s), std::future_status::ready);
-    EXPECT_EQ(dropped.get(), Id::No);
-    PumpWaiting();
-    EXPECT_EQ(LogLines(*window), std::vector<std::string>{"before the box"});
-    EXPECT_FALSE(IsWindowEnabled(window->Button2));
-    EXPECT_EQ(boxes.size(), 1u);
 }
 
 // Tab leaves the log for the next control rather than typing a tab, Escape

@@ -1,22 +1,23 @@
-#include "ui/StartArguments.h"
+#include "ui/qt/StartArguments.h"
 
 #include <cstdio>
 
 #include <QCommandLineParser>
 #include <QLineEdit>
 
-#include "ui/DirectoryBox.h"
-#include "ui/Unit1.h"
+#include "copyrun/WindowTexts.h"
+#include "ui/qt/DirectoryBox.h"
+#include "ui/qt/Unit1.h"
 
 std::optional<QStringList> ReadStartArguments(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Copies files into a folder under web-safe names."));
+    parser.setApplicationDescription(QString::fromStdString(StartHelpDescription));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("The folder to copy from."),
+    parser.addPositionalArgument(QStringLiteral("SOURCE"), QString::fromStdString(StartSourceHelp),
                                  QStringLiteral("[SOURCE"));
-    parser.addPositionalArgument(QStringLiteral("TARGET"), QStringLiteral("The folder to copy into."),
+    parser.addPositionalArgument(QStringLiteral("TARGET"), QString::fromStdString(StartTargetHelp),
                                  QStringLiteral("[TARGET]]"));
 
     QString error;
@@ -27,11 +28,11 @@ std::optional<QStringList> ReadStartArguments(const QStringList& arguments)
     else if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
     else if (parser.positionalArguments().size() > 2)
-        error = QStringLiteral("at most two folders are taken, SOURCE and TARGET");
+        error = QString::fromStdString(StartTooManyFolders);
     if (error.isEmpty())
         return parser.positionalArguments();
 
-    std::fprintf(stderr, "kalvorin: %s\nTry 'kalvorin --help'.\n", qPrintable(error));
+    std::fprintf(stderr, "kalvorin: %s\n%s\n", qPrintable(error), StartRefusalHint.c_str());
     return std::nullopt;
 }
 

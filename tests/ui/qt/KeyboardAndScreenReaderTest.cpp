@@ -21,7 +21,7 @@
 #include "copyrun/RunStart.h"
 #include "support/WindowTestCase.h"
 #include "tests/support/GatedTarget.h"
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 using namespace std::chrono_literals;
 

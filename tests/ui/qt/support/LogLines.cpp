@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 QStringList LogLines(const TForm1& window)
 {

@@ -4,10 +4,10 @@
 
 #include "copyrun/ExitStatus.h"
 #include "copyrun/FileSizeLimit.h"
-#include "ui/KalvorinApplication.h"
 #include "ui/ProgramEnd.h"
-#include "ui/StartArguments.h"
-#include "ui/Unit1.h"
+#include "ui/qt/KalvorinApplication.h"
+#include "ui/qt/StartArguments.h"
+#include "ui/qt/Unit1.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,9 +1,9 @@
-#include "ui/WindowRunHost.h"
+#include "ui/qt/WindowRunHost.h"
 
 #include <QMetaObject>
 #include <QThread>
 
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 // The queued call that wakes it names its method instead of carrying a
 // function object of ours, so that nothing of ours travels through Qt's event

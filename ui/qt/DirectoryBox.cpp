@@ -1,4 +1,4 @@
-#include "ui/DirectoryBox.h"
+#include "ui/qt/DirectoryBox.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@
 #include <QSignalBlocker>
 #include <QWindow>
 
-#include "ui/PathDrop.h"
+#include "ui/qt/PathDrop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 #include <stdexcept>
 #include <string>
@@ -16,17 +16,11 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "conversion/Transliteration.h"
-#include "copyrun/RunHost.h"
-#include "copyrun/RunState.h"
-#include "copyrun/RunTexts.h"
-#include "ui/ApplicationMessageBox.h"
-#include "ui/DirectoryBox.h"
-#include "ui/FormBuilder.h"
-#include "ui/FormHandlers.h"
 #include "ui/HandlerMember.h"
-#include "ui/PathDrop.h"
-#include "ui/WindowRunHost.h"
+#include "ui/qt/DirectoryBox.h"
+#include "ui/qt/FormBuilder.h"
+#include "ui/qt/PathDrop.h"
+#include "ui/qt/WindowRunHost.h"
 
 TForm1* Form1 = nullptr;
 
@@ -101,43 +95,33 @@ TForm1::~TForm1()
     Form1 = nullptr;
 }
 
-void TForm1::Button1Click()
+std::string TForm1::BoxText(const QLineEdit* box)
 {
-    ConvertTestName(*this, TestFilename->text().toStdString());
+    return box->text().toStdString();
 }
 
-void TForm1::StartBtnClick()
+std::string TForm1::DirectoryIn(QLineEdit* box)
 {
-    // "~" is the user's home, as in a shell; the boxes show the paths the
-    // run takes.
-    for (QLineEdit* const box : {SrcDir, DstDir}) {
-        const QString path = ExpandHome(box->text());
-        if (path != box->text()) {
-            box->selectAll();
-            box->insert(path);
-        }
+    const QString path = ExpandHome(box->text());
+    if (path != box->text()) {
+        box->selectAll();
+        box->insert(path);
     }
-    StartRun(*this, {MaxFNameEdit->text().toStdString(), SrcDir->text().toStdString(), DstDir->text().toStdString()},
-             runHost_);
+    return path.toStdString();
 }
 
-void TForm1::Button2Click()
+void TForm1::ShowCaption(QLabel* label, const std::string& text)
 {
-    WorkRunning = false;
+    label->setText(QString::fromStdString(text));
+    label->adjustSize();
 }
 
-void TForm1::Timer1Timer()
-{
-    ResultLabel->setText(QString::fromStdString(ProcessedFilesText(ProcessedCount.load())));
-    ResultLabel->adjustSize();
-}
-
-void TForm1::Button3Click()
+void TForm1::ClearLog()
 {
     Log->clear();
 }
 
-void TForm1::Button4Click()
+void TForm1::CopyLog()
 {
     Log->selectAll();
     QString text = Log->document()->toRawText();
@@ -145,50 +129,31 @@ void TForm1::Button4Click()
     QGuiApplication::clipboard()->setText(text);
 }
 
-bool TForm1::DoOneTlit(std::string sname, std::string& result)
+bool TForm1::IsEnabled(const QWidget* control)
 {
-    return ::DoOneTlit(sname, result, *runHost_);
+    return control->isEnabled();
 }
 
-void TForm1::AddToLog(std::string line)
+void TForm1::Enable(QWidget* control, bool enabled)
 {
-    runHost_->AddToLog(std::move(line));
+    control->setEnabled(enabled);
 }
 
-int TForm1::MessageBox(const std::string& text, const std::string& caption, int flags)
+// The window's focus widget, not the application's: the window need not be
+// the active one while a run starts or ends.
+bool TForm1::HasFocus(const QWidget* control) const
 {
-    return ApplicationMessageBox(text, caption, flags);
+    return focusWidget() == control;
 }
 
-void TForm1::SetRunButtonEnabled(RunButton which, bool enabled)
+void TForm1::MoveFocus(QWidget* control)
 {
-    QPushButton* const button = which == RunButton::Start ? StartBtn : Button2;
-    QPushButton* const other = which == RunButton::Start ? Button2 : StartBtn;
-    // A run switches the two buttons one after the other. The focus on the
-    // one going off moves to the other, and waits in the window while that
-    // one is still off: left to itself it would go on to the next control,
-    // the log's clear button, which the next Space would press.
-    // The window's focus widget, not the application's: the window need not
-    // be the active one while a run starts or ends.
-    if (!enabled && focusWidget() == button) {
-        if (other->isEnabled()) {
-            other->setFocus(Qt::OtherFocusReason);
-        } else {
-            setFocus(Qt::OtherFocusReason);
-            focusAwaits_ = other;
-        }
-    }
-    button->setEnabled(enabled);
-    if (enabled && focusAwaits_ == button) {
-        if (focusWidget() == this)
-            button->setFocus(Qt::OtherFocusReason);
-        focusAwaits_ = nullptr;
-    }
+    control->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::DetachRunHost()
+QWidget* TForm1::WindowItself()
 {
-    runHost_->Detach();
+    return this;
 }
 
 // A cursor of its own appends at the end, so an append costs the same however

@@ -2,7 +2,7 @@
 
 #include "copyrun/RunHost.h"
 #include "support/LogLines.h"
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 AnsweredBoxes::AnsweredBoxes()
     : replaced_(ApplicationMessageBox)

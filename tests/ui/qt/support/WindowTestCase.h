@@ -5,7 +5,7 @@
 #include <QObject>
 
 #include "support/AnsweredBoxes.h"
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 // The base of a window test: before each test function a fresh window, shown,
 // whose boxes the test answers; after it, both gone.

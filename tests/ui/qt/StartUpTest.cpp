@@ -18,8 +18,8 @@
 
 #include "support/AnsweredBoxes.h"
 #include "support/LogLines.h"
-#include "ui/KalvorinApplication.h"
-#include "ui/Unit1.h"
+#include "ui/qt/KalvorinApplication.h"
+#include "ui/qt/Unit1.h"
 
 class StartUpTest : public QObject {
     Q_OBJECT

@@ -23,7 +23,7 @@
 #include "support/AnsweredBoxes.h"
 #include "support/LogLines.h"
 #include "support/Typing.h"
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/PathDrop.h"
+#include "ui/qt/PathDrop.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

@@ -1,4 +1,4 @@
-#include "ui/KalvorinApplication.h"
+#include "ui/qt/KalvorinApplication.h"
 
 #include <QIcon>
 #include <QLibraryInfo>
@@ -7,8 +7,9 @@
 #include <QTranslator>
 
 #include "copyrun/RunHost.h"
+#include "copyrun/WindowTexts.h"
 #include "ui/ApplicationMessageBox.h"
-#include "ui/kalvorin.xpm"
+#include "ui/qt/kalvorin.xpm"
 
 KalvorinApplication::KalvorinApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -39,5 +40,5 @@ bool KalvorinApplication::notify(QObject* receiver, QEvent* event)
 
 void ShowException(const std::exception& error)
 {
-    ApplicationMessageBox(error.what(), QApplication::applicationName().toStdString(), Mb::Ok | Mb::IconError);
+    ApplicationMessageBox(error.what(), ProgramErrorCaption, Mb::Ok | Mb::IconError);
 }

@@ -14,8 +14,8 @@
 #include <QUrl>
 
 #include "support/WindowTestCase.h"
-#include "ui/StartArguments.h"
-#include "ui/Unit1.h"
+#include "ui/qt/StartArguments.h"
+#include "ui/qt/Unit1.h"
 
 Q_DECLARE_METATYPE(std::optional<QStringList>)
 

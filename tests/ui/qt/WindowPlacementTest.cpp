@@ -11,7 +11,7 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 class WindowPlacementTest : public QObject {
     Q_OBJECT

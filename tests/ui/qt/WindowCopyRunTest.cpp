@@ -33,7 +33,7 @@
 #include "tests/support/GatedTarget.h"
 #include "tests/support/PassLines.h"
 #include "ui/ApplicationMessageBox.h"
-#include "ui/Unit1.h"
+#include "ui/qt/Unit1.h"
 
 using namespace std::chrono_literals;
 

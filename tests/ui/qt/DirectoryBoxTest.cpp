@@ -19,8 +19,8 @@
 #include "support/DragAndDrop.h"
 #include "support/Typing.h"
 #include "support/WindowTestCase.h"
-#include "ui/DirectoryBox.h"
-#include "ui/Unit1.h"
+#include "ui/qt/DirectoryBox.h"
+#include "ui/qt/Unit1.h"
 
 class DirectoryBoxTest : public WindowTestCase {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "ui/FormBuilder.h"
+#include "ui/qt/FormBuilder.h"
 
 #include <algorithm>
 #include <stdexcept>
