@@ -54,11 +54,9 @@ std::string TempDir::slashed() const
 
 fs::path TempDir::operator/(const std::string& name) const
 {
-#ifdef _WIN32
+    // The name is UTF-8, as the core's are: on Windows it becomes UTF-16;
+    // on Linux its bytes stay as they are, invalid sequences too.
     return path_ / fs::path(std::u8string(name.begin(), name.end()));
-#else
-    return path_ / name;
-#endif
 }
 
 void WriteFile(const fs::path& file, const std::string& bytes)
