@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "copyrun/FileSystem.h"
 #include "copyrun/RunPaths.h"
-#include "copyrun/TargetWriter.h"
 
 class LogSink;
 class NameSearch;
@@ -32,7 +32,7 @@ struct FileResult {
 // nothing and "file exists" when no free name is left. `entryKind` is what
 // the listing said the entry is. `names` is the pass's memory of where the
 // search of each converted name stopped; without it the search starts at the
-// plain name.
+// plain name. Names are searched and the copy made through `files`; a copy
+// stops when the program's exit abandons copies.
 FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
-                     TargetWriter& target = DiskTarget(), ListedKind entryKind = ListedKind::Unknown,
-                     NameSearch* names = nullptr);
+                     FileSystem& files, ListedKind entryKind = ListedKind::Unknown, NameSearch* names = nullptr);

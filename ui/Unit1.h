@@ -54,9 +54,9 @@ public:
     std::string SrcPath;
     std::string DstPath;
 
-    // How the start button launches a pass and where it copies to; tests
-    // put a target of their own here.
-    RunStartOptions RunOptions;
+    // How the start button launches a pass and the file system it goes
+    // through: the system's; tests put one of their own here.
+    RunStartOptions RunOptions{SystemFileSystem()};
 
     // The converter test: the text of TestFilename as one name into the log.
     void Button1Click();

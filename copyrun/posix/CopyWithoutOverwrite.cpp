@@ -303,7 +303,7 @@ private:
 }  // namespace
 
 std::error_code CopyWithoutOverwrite(const std::string& source, const std::string& target,
-                                     const std::atomic<bool>& abandon, std::optional<FileId>& created,
+                                     const std::atomic<bool>& abandon, std::optional<FileId>* created,
                                      ListedKind sourceKind, const CopyCalls& calls)
 {
     struct stat st {};
@@ -320,6 +320,7 @@ std::error_code CopyWithoutOverwrite(const std::string& source, const std::strin
     if ((error = file.Create(way, directory, mode)) || (error = file.Fill(in.get(), st, mode, acl, abandon)) ||
         (error = file.Publish(way, abandon)))
         return error;
-    created = file.id();
+    if (created)
+        *created = file.id();
     return {};
 }

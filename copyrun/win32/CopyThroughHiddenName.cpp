@@ -89,7 +89,7 @@ std::error_code TakeSourceTimeAndMarks(HANDLE out, const BY_HANDLE_FILE_INFORMAT
 // Writes the content of `in` under a hidden name in the target's directory
 // and gives it the target's name; on failure the hidden file is removed.
 std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const std::wstring& target,
-                               const std::atomic<bool>& abandon, std::optional<FileId>& created)
+                               const std::atomic<bool>& abandon, std::optional<FileId>* created)
 {
     std::wstring hiddenName;
     std::error_code error;
@@ -114,16 +114,18 @@ std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& sour
         DeleteFileW(hiddenName.c_str());
         return error;
     }
-    created = id;
+    if (created)
+        *created = id;
     return {};
 }
 
 }  // namespace
 
 std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::string& targetPath,
-                                      const std::atomic<bool>& abandon, std::optional<FileId>& created)
+                                      const std::atomic<bool>& abandon, std::optional<FileId>* created)
 {
-    created.reset();
+    if (created)
+        created->reset();
     // Others may read the source meanwhile, never write it: the copy is of
     // one state of the file.
     FileHandle in(CreateFileW(EntryLongPath(sourcePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,

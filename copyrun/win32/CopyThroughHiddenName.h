@@ -12,8 +12,9 @@
 // name only when complete, by a rename that never replaces an entry. The
 // last-write time and the read-only mark are kept. `abandon` is tested
 // between pieces; once true, the copy stops. On any failure nothing is left
-// behind, under either name. Empty on success, with `created` set;
+// behind, under either name. Empty on success, with `created` set when
+// given;
 // otherwise the system's reason (when abandoned, ERROR_OPERATION_ABORTED,
 // which compares equal to std::errc::operation_canceled).
 std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::string& targetPath,
-                                      const std::atomic<bool>& abandon, std::optional<FileId>& created);
+                                      const std::atomic<bool>& abandon, std::optional<FileId>* created);

@@ -1,4 +1,4 @@
-#include "cli/DryRunChecks.h"
+#include "copyrun/win32/DryRunChecks.h"
 
 #include <aclapi.h>
 #include <windows.h>
