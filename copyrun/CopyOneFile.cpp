@@ -7,7 +7,7 @@
 #include "copyrun/TargetName.h"
 
 FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
-                     FileSystem& files, ListedKind entryKind, NameSearch* names)
+                     FileSystem& files, ListedKind entryKind, NameSearch* names, bool identify)
 {
     ConvertedName name;
     if (!ConvertEntryName(entryName, name, log)) {
@@ -31,7 +31,8 @@ FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::i
             AddBlockToLog(log, NoFreeNameBlock(entryName));
             return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt};
         }
-        result.reason = files.CopyToNewName(sourcePath, entryKind, targetPath, CopiesAbandoned(), &result.created);
+        result.reason = files.CopyToNewName(sourcePath, entryKind, targetPath, CopiesAbandoned(),
+                                            identify ? &result.created : nullptr);
         if (result.reason != std::errc::file_exists)
             break;
     }

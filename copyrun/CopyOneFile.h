@@ -21,7 +21,7 @@ enum class FileOutcome {
 struct FileResult {
     FileOutcome outcome = FileOutcome::NotNamed;
     std::error_code reason;         // why it was not copied; empty when Copied
-    std::optional<FileId> created;  // the new file's identity; set only when Copied
+    std::optional<FileId> created;  // the new file's identity; set only when Copied and asked for
 };
 
 // Copies the entry `entryName` of paths.SrcPath into paths.DstPath under its
@@ -33,6 +33,8 @@ struct FileResult {
 // the listing said the entry is. `names` is the pass's memory of where the
 // search of each converted name stopped; without it the search starts at the
 // plain name. Names are searched and the copy made through `files`; a copy
-// stops when the program's exit abandons copies.
+// stops when the program's exit abandons copies. The new file's identity is
+// looked up only when `identify` asks for it.
 FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
-                     FileSystem& files, ListedKind entryKind = ListedKind::Unknown, NameSearch* names = nullptr);
+                     FileSystem& files, ListedKind entryKind = ListedKind::Unknown, NameSearch* names = nullptr,
+                     bool identify = false);

@@ -33,6 +33,10 @@ public:
         active_ = source && target && *source == *target;
     }
 
+    // Whether the target is the source directory itself: only then are the
+    // new copies' identities wanted.
+    bool Active() const { return active_; }
+
     // Remembers a new copy, when the target is the source directory itself.
     void Keep(const std::optional<FileId>& created)
     {
@@ -71,7 +75,8 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
     }
     if (ownCopies.Contains(listing, entry.name))
         return;
-    const FileResult result = DoOneFile(entry.name, paths, MaxFNameLen, host, files, entry.kind, &names);
+    const FileResult result =
+        DoOneFile(entry.name, paths, MaxFNameLen, host, files, entry.kind, &names, ownCopies.Active());
     if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
     if (result.outcome == FileOutcome::Copied) {

@@ -85,7 +85,8 @@ public:
     // name. `sourceKind` is what the listing said the source is. `abandon`
     // is tested while copying: once true, the copy stops and fails, leaving
     // nothing under `targetPath`. Empty on success, and then `created`, when
-    // given, holds the new file's identity; otherwise the system's reason.
+    // given, holds the new file's identity (only a caller that needs it asks,
+    // as finding it costs a call per file); otherwise the system's reason.
     virtual std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,
                                           const std::string& targetPath, const std::atomic<bool>& abandon,
                                           std::optional<FileId>* created) = 0;

@@ -99,7 +99,9 @@ std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& sour
     error = CopyContent(in, out.get(), abandon);
     if (!error)
         error = TakeSourceTimeAndMarks(out.get(), source);
-    std::optional<FileId> id = IdentityOfHandle(out.get());
+    std::optional<FileId> id;
+    if (created)
+        id = IdentityOfHandle(out.get());
     if (!error && !out.Close())
         error = LastSystemError();
     if (!error && abandon.load(std::memory_order_relaxed))

@@ -13,7 +13,7 @@
 // last-write time and the read-only mark are kept. `abandon` is tested
 // between pieces; once true, the copy stops. On any failure nothing is left
 // behind, under either name. Empty on success, with `created` set when
-// given;
+// given (finding the identity costs a call);
 // otherwise the system's reason (when abandoned, ERROR_OPERATION_ABORTED,
 // which compares equal to std::errc::operation_canceled).
 std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::string& targetPath,

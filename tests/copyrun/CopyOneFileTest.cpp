@@ -214,7 +214,7 @@ TEST_F(CopyOneFileTest, ReadsTheSourceByItsUnconvertedName)
     // (CopyOneFileOnPosixTest).
     const std::string name = "Ёлка ✓✓.TXT";
     WriteFile(src / name, "tree");
-    const FileResult result = DoOneFile(name, paths, 50, log, files);
+    const FileResult result = DoOneFile(name, paths, 50, log, files, ListedKind::Unknown, nullptr, true);
     EXPECT_EQ(result.outcome, FileOutcome::Copied);
     EXPECT_FALSE(result.reason);
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
