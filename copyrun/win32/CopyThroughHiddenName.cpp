@@ -128,18 +128,27 @@ std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::
 {
     if (created)
         created->reset();
-    // Others may read the source meanwhile, never write it: the copy is of
-    // one state of the file.
+    BY_HANDLE_FILE_INFORMATION source;
+    std::error_code error;
+    const FileHandle in = OpenCopySource(sourcePath, source, error);
+    if (!in.valid())
+        return error;
+    return CopyOpenSource(in.get(), source, EntryLongPath(targetPath), abandon, created);
+}
+
+FileHandle OpenCopySource(const std::string& sourcePath, BY_HANDLE_FILE_INFORMATION& info, std::error_code& error)
+{
     FileHandle in(CreateFileW(EntryLongPath(sourcePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.valid())
-        return LastSystemError();
-    if (GetFileType(in.get()) != FILE_TYPE_DISK)
-        return SystemError(ERROR_BAD_FILE_TYPE);
-    BY_HANDLE_FILE_INFORMATION source;
-    if (!GetFileInformationByHandle(in.get(), &source))
-        return LastSystemError();
-    if (source.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return SystemError(ERROR_ACCESS_DENIED);
-    return CopyOpenSource(in.get(), source, EntryLongPath(targetPath), abandon, created);
+        error = LastSystemError();
+    else if (GetFileType(in.get()) != FILE_TYPE_DISK)
+        error = SystemError(ERROR_BAD_FILE_TYPE);
+    else if (!GetFileInformationByHandle(in.get(), &info))
+        error = LastSystemError();
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        error = SystemError(ERROR_ACCESS_DENIED);
+    else
+        return in;
+    return FileHandle();
 }
