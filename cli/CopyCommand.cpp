@@ -5,11 +5,11 @@
 #include <string>
 
 #include "cli/ConsoleHost.h"
-#include "cli/DryRunTarget.h"
+#include "cli/DryRunFileSystem.h"
 #include "cli/ProgressTicker.h"
 #include "cli/StandardStreams.h"
 #include "cli/StopSignals.h"
-#include "cli/VerboseTarget.h"
+#include "cli/VerboseFileSystem.h"
 #include "copyrun/ExitStatus.h"
 #include "copyrun/PassOutcome.h"
 #include "copyrun/RunStart.h"
@@ -35,18 +35,18 @@ int RunCopy(const CopyRequest& request)
     StopPassOnSignals();
     ProgressTicker progress;
     auto host = std::make_shared<ConsoleHost>(request.createTarget, progress);
-    DryRunTarget dryRun(*host);
-    TargetWriter& target = request.dryRun ? static_cast<TargetWriter&>(dryRun) : DiskTarget();
-    VerboseTarget verbose(target, progress, request.dryRun);
+    FileSystem& system = SystemFileSystem();
+    DryRunFileSystem dryRun(system, *host);
+    FileSystem& files = request.dryRun ? dryRun : system;
+    VerboseFileSystem verbose(files, progress, request.dryRun);
 
     std::optional<PassOutcome> outcome;
-    RunStartOptions options;
+    RunStartOptions options(request.verbose ? verbose : files);
     options.launch = [](std::function<void()> pass) {
         pass();
         return true;
     };
     options.passEnded = [&outcome](const PassOutcome& ended) { outcome = ended; };
-    options.target = request.verbose ? &verbose : &target;
 
     RunPaths paths;
     StartBtnClick({request.maxLengthText, request.source, request.target}, paths, host, options);

@@ -2,11 +2,12 @@
 
 #include "conversion/LogSink.h"
 #include "copyrun/NameSearch.h"
+#include "copyrun/PassControl.h"
 #include "copyrun/RunTexts.h"
 #include "copyrun/TargetName.h"
 
 FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
-                     TargetWriter& target, ListedKind entryKind, NameSearch* names)
+                     FileSystem& files, ListedKind entryKind, NameSearch* names, bool identify)
 {
     ConvertedName name;
     if (!ConvertEntryName(entryName, name, log)) {
@@ -26,11 +27,12 @@ FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::i
     // with as many tries as the search has candidates.
     for (std::int32_t tries = 0;; ++tries) {
         if (tries == CandidateCount ||
-            !search.FindFree(paths.DstPath, name.base, name.extension, maxLength, target, targetPath)) {
+            !search.FindFree(paths.DstPath, name.base, name.extension, maxLength, files, targetPath)) {
             AddBlockToLog(log, NoFreeNameBlock(entryName));
             return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt};
         }
-        result.reason = target.Copy(sourcePath, entryKind, targetPath, result.created);
+        result.reason = files.CopyToNewName(sourcePath, entryKind, targetPath, CopiesAbandoned(),
+                                            identify ? &result.created : nullptr);
         if (result.reason != std::errc::file_exists)
             break;
     }

@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "copyrun/FileSystem.h"
 #include "copyrun/RunPaths.h"
-#include "copyrun/TargetWriter.h"
 
 class LogSink;
 class NameSearch;
@@ -21,7 +21,7 @@ enum class FileOutcome {
 struct FileResult {
     FileOutcome outcome = FileOutcome::NotNamed;
     std::error_code reason;         // why it was not copied; empty when Copied
-    std::optional<FileId> created;  // the new file's identity; set only when Copied
+    std::optional<FileId> created;  // the new file's identity; set only when Copied and asked for
 };
 
 // Copies the entry `entryName` of paths.SrcPath into paths.DstPath under its
@@ -32,7 +32,9 @@ struct FileResult {
 // nothing and "file exists" when no free name is left. `entryKind` is what
 // the listing said the entry is. `names` is the pass's memory of where the
 // search of each converted name stopped; without it the search starts at the
-// plain name.
+// plain name. Names are searched and the copy made through `files`; a copy
+// stops when the program's exit abandons copies. The new file's identity is
+// looked up only when `identify` asks for it.
 FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
-                     TargetWriter& target = DiskTarget(), ListedKind entryKind = ListedKind::Unknown,
-                     NameSearch* names = nullptr);
+                     FileSystem& files, ListedKind entryKind = ListedKind::Unknown, NameSearch* names = nullptr,
+                     bool identify = false);

@@ -33,6 +33,10 @@ public:
         active_ = source && target && *source == *target;
     }
 
+    // Whether the target is the source directory itself: only then are the
+    // new copies' identities wanted.
+    bool Active() const { return active_; }
+
     // Remembers a new copy, when the target is the source directory itself.
     void Keep(const std::optional<FileId>& created)
     {
@@ -54,7 +58,7 @@ private:
 };
 
 void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths, RunHost& host,
-                 TargetWriter& target, OwnCopies& ownCopies, NameSearch& names, PassOutcome& outcome)
+                 FileSystem& files, OwnCopies& ownCopies, NameSearch& names, PassOutcome& outcome)
 {
     bool handOver = true;
     if (entry.hidden || entry.temporary) {
@@ -71,7 +75,8 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
     }
     if (ownCopies.Contains(listing, entry.name))
         return;
-    const FileResult result = DoOneFile(entry.name, paths, MaxFNameLen, host, target, entry.kind, &names);
+    const FileResult result =
+        DoOneFile(entry.name, paths, MaxFNameLen, host, files, entry.kind, &names, ownCopies.Active());
     if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
     if (result.outcome == FileOutcome::Copied) {
@@ -93,7 +98,7 @@ void RestoreButtons(RunHost& host)
 
 }  // namespace
 
-PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target, FileSystem& files)
+PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files)
 {
     PassOutcome outcome;
     const RunningPass running;
@@ -119,12 +124,12 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& t
     NameSearch names;
     // A stop asked before the pass began leaves even the first entry alone.
     if (!StopRequested())
-        HandleEntry(entry, *listing, paths, host, target, ownCopies, names, outcome);
+        HandleEntry(entry, *listing, paths, host, files, ownCopies, names, outcome);
     bool listingEnded = false;
     while (WorkRunning && !StopRequested() && !CopiesAbandoned()) {
         const ListingStep step = listing->Next(entry);
         if (step == ListingStep::Entry) {
-            HandleEntry(entry, *listing, paths, host, target, ownCopies, names, outcome);
+            HandleEntry(entry, *listing, paths, host, files, ownCopies, names, outcome);
             continue;
         }
         WorkRunning = false;

@@ -3,7 +3,6 @@
 #include "copyrun/FileSystem.h"
 #include "copyrun/PassOutcome.h"
 #include "copyrun/RunPaths.h"
-#include "copyrun/TargetWriter.h"
 
 class RunHost;
 
@@ -11,6 +10,6 @@ class RunHost;
 // (the worker's): switches the buttons, copies and counts each file, honours
 // the stop flag between entries (a stop request before the first one too),
 // logs the closing line, and gives what it did. For every file not copied,
-// tells the host after its log lines. The source is listed through `files`.
-PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, TargetWriter& target = DiskTarget(),
-                           FileSystem& files = SystemFileSystem());
+// tells the host after its log lines. The source is listed, and the files
+// are copied, through `files`.
+PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files);

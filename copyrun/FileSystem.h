@@ -42,7 +42,8 @@ public:
 // entry's own name (as listed, or as the run made it), which reaches the
 // system exactly so, where Windows would read a typed path's last level
 // otherwise ("report." as "report", "CON.txt" as a device).
-// One implementation per platform; tests put doubles in its place.
+// One implementation per platform; the dry run and tests wrap it (see
+// ForwardingFileSystem.h). The core asks only the one its caller gives it.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -83,12 +84,30 @@ public:
     // never replacing an entry and never showing part of a file under the
     // name. `sourceKind` is what the listing said the source is. `abandon`
     // is tested while copying: once true, the copy stops and fails, leaving
-    // nothing under `targetPath`. Empty on success, and then `created` holds
-    // the new file's identity; otherwise the system's reason.
+    // nothing under `targetPath`. Empty on success, and then `created`, when
+    // given, holds the new file's identity (only a caller that needs it asks,
+    // as finding it costs a call per file); otherwise the system's reason.
     virtual std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,
                                           const std::string& targetPath, const std::atomic<bool>& abandon,
-                                          std::optional<FileId>& created) = 0;
+                                          std::optional<FileId>* created) = 0;
+
+    // What MakeDirectory and CopyToNewName would answer, found out without
+    // writing anything, so that a run that only pretends refuses and fails
+    // where the real one would.
+
+    // Why creating the directory `path` (its last level) would fail; empty
+    // when it would succeed as far as can be told.
+    virtual std::error_code WhyNoDirectory(const std::string& path) = 0;
+
+    // Why copying the file `sourcePath` to the free name `targetPath` would
+    // certainly fail, with the real copy's reason where it can be told: a
+    // source that is not a regular file or cannot be read, a name too long,
+    // a target directory that takes no new entry. Empty when nothing shows
+    // that it would. A target directory that does not exist yet (one the
+    // run pretended to make) is asked about only for the name's length.
+    virtual std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath) = 0;
 };
 
-// The file system of the platform the program was built for.
+// The file system of the platform the program was built for: what a
+// program's window or command line hands to the core.
 FileSystem& SystemFileSystem();

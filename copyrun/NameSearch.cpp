@@ -21,7 +21,7 @@ void CandidatesKey(std::string& key, std::size_t width, std::string_view base, s
 }  // namespace
 
 bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std::string_view extension,
-                          std::size_t maxLength, TargetWriter& target, std::string& targetPath)
+                          std::size_t maxLength, FileSystem& files, std::string& targetPath)
 {
     // The counters of each width: 0 alone, then 1 to 9, 10 to 99, ...
     std::int32_t first = 0;
@@ -34,8 +34,8 @@ bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std
             targetPath.assign(dstPath);
             AppendCandidate(targetPath, counter, base, maxLength);
             targetPath += extension;
-            target.ToCreatedForm(targetPath);
-            if (!target.NameTaken(targetPath))
+            files.ToCreatedForm(targetPath);
+            if (!files.NameTaken(targetPath))
                 break;
         }
         if (known != stops_.end())

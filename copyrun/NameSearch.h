@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "copyrun/TargetWriter.h"
+#include "copyrun/FileSystem.h"
 
 // The search for a free target name, with a memory of the candidates found
 // taken. Many source names can convert to one (3,000 photos all giving
@@ -33,11 +33,12 @@ class NameSearch {
 public:
     // Sets `targetPath` to the first free target path in `dstPath`: the
     // candidate of each counter in turn (see AppendCandidate), followed by
-    // `extension`, in the form the target would create it.
+    // `extension`, in the form `files` would create it; a candidate is free
+    // when `files` finds no entry of its name.
     // Counters known to give taken names are not tested again.
     // False when no candidate is free.
     bool FindFree(const std::string& dstPath, std::string_view base, std::string_view extension, std::size_t maxLength,
-                  TargetWriter& target, std::string& targetPath);
+                  FileSystem& files, std::string& targetPath);
 
     // The name the last search found is taken now (its copy was made): the
     // next search of its candidates, where they clashed before, starts past

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "copyrun/FileSystem.h"
-
 // The two directories of a run, each ending in one separator of the
 // platform (as the run start makes them). Fixed before the worker starts;
 // only read while it runs.
@@ -14,5 +12,6 @@ struct RunPaths {
 
 // The path with one `separator` appended, unless it is empty or already ends
 // in one. Where the separator is "\\", each "/" becomes one too, as Windows
-// reads it, so that the path is shown in Windows' own form.
-std::string WithTrailingBackslash(std::string path, char separator = SystemFileSystem().Separator());
+// reads it, so that the path is shown in Windows' own form. The separator
+// is the run's file system's (FileSystem::Separator).
+std::string WithTrailingBackslash(std::string path, char separator);

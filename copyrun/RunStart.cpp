@@ -36,7 +36,7 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
             host->AddToLog(NoTargetLine);
             return false;
         }
-        if (!options.target->MakeDirectory(inputs.dstDir)) {
+        if (options.files->MakeDirectory(inputs.dstDir)) {
             host->MessageBox(TargetNotCreatedBox, ErrorCaption, Mb::IconError);
             AddBlockToLog(*host, TargetNotCreatedBlock);
             return false;
@@ -50,10 +50,9 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
 
     if (!ClaimPass())
         return false;
-    TargetWriter* target = options.target;
     FileSystem* files = options.files;
-    const auto pass = [host, paths, target, files, ended = options.passEnded] {
-        const PassOutcome outcome = CopyThreadFunc(*host, paths, *target, *files);
+    const auto pass = [host, paths, files, ended = options.passEnded] {
+        const PassOutcome outcome = CopyThreadFunc(*host, paths, *files);
         if (ended)
             ended(outcome);
     };

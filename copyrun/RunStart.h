@@ -8,7 +8,6 @@
 #include "copyrun/PassOutcome.h"
 #include "copyrun/PassThread.h"
 #include "copyrun/RunPaths.h"
-#include "copyrun/TargetWriter.h"
 
 class RunHost;
 
@@ -19,12 +18,17 @@ struct RunInputs {
     std::string dstDir;         // the target box, as typed
 };
 
-// How the run start launches a pass, and where the pass copies to; tests
-// put their own here.
+// How the run start launches a pass, and the file system the run goes
+// through: the caller's (the system's, a dry run's wrapper of it, or a
+// test's).
 struct RunStartOptions {
+    explicit RunStartOptions(FileSystem& files)
+        : files(&files)
+    {
+    }
+
     std::function<bool(std::function<void()>)> launch = LaunchPassThread;
-    TargetWriter* target = &DiskTarget();
-    FileSystem* files = &SystemFileSystem();  // the directory tests and the pass's listing
+    FileSystem* files;  // the directory tests, the target's creation and the pass
     // Given the outcome of the launched pass as it ends, on the pass's thread.
     std::function<void(const PassOutcome&)> passEnded;
 };
@@ -34,4 +38,4 @@ struct RunStartOptions {
 // the run header and launches the pass with `host`. True when a pass was
 // launched. While a launched pass has not ended, launches nothing.
 bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_ptr<RunHost>& host,
-                   const RunStartOptions& options = {});
+                   const RunStartOptions& options);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "conversion/Transliteration.h"
+#include "copyrun/FileSystem.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"
@@ -39,9 +40,9 @@ public:
     std::string SrcPath;
     std::string DstPath;
 
-    // How the start button launches a pass and where it copies to; tests
-    // put a target of their own here.
-    RunStartOptions RunOptions;
+    // How the start button launches a pass and the file system it goes
+    // through: the system's; tests put one of their own here.
+    RunStartOptions RunOptions{SystemFileSystem()};
 
     // The converter test: the text of TestFilename as one name into the log,
     // or the box that says the conversion failed.

@@ -95,6 +95,17 @@ bool IsEntry(const std::string& path, const FileId& id, bool empty)
            (!empty || st.st_size == 0);
 }
 
+// True when `path` is a regular file of the length and last-write time (to
+// the second, as every file system keeps it) of `source`: the copy just
+// named so, as far as can be told without its identity, which is looked up
+// only when the caller asks for it.
+bool ShowsCopyOf(const std::string& path, const struct stat& source)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == source.st_size &&
+           st.st_mtim.tv_sec == source.st_mtim.tv_sec;
+}
+
 // How a finished copy takes its final name, in the order they are tried.
 enum class Publishing { LinkUnnamed, RenameWithoutReplace, LinkHidden, RenameOntoReservation };
 
@@ -124,9 +135,11 @@ Publishing& WayFor(const std::string& directory, const CopyCalls& calls)
 // still the empty file made for it.
 class NewFile {
 public:
-    NewFile(const std::string& target, const CopyCalls& calls)
+    // `identify`: the new file's identity is wanted (see id()).
+    NewFile(const std::string& target, const CopyCalls& calls, bool identify)
         : target_(target)
         , calls_(calls)
+        , identify_(identify)
     {
     }
     NewFile(const NewFile&) = delete;
@@ -195,6 +208,9 @@ public:
             acl->ApplyTo(fd_.get());
         const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
         futimens(fd_.get(), times);
+        source_ = &source;
+        if (!identify_)
+            return {};
         struct stat st {};
         if (fstat(fd_.get(), &st) != 0)
             return LastError();
@@ -235,7 +251,8 @@ public:
         return RenameOntoReservation();
     }
 
-    const FileId& id() const { return id_; }
+    // The identity of the file filled; empty unless it was asked for.
+    const std::optional<FileId>& id() const { return id_; }
 
 private:
     std::error_code LinkUnnamed()
@@ -244,7 +261,7 @@ private:
             return LastError();
         if (const std::error_code error = fd_.Close()) {
             // Written data may be lost: the name must not keep what came.
-            if (IsEntry(target_, id_, false))
+            if (id_ ? IsEntry(target_, *id_, false) : ShowsCopyOf(target_, *source_))
                 unlink(target_.c_str());
             return error;
         }
@@ -294,7 +311,9 @@ private:
     std::string hidden_;  // the hidden file's path; empty for an unnamed file
     FileDescriptor reservationFd_;
     std::optional<FileId> reservation_;
-    FileId id_;
+    bool identify_;
+    std::optional<FileId> id_;
+    const struct stat* source_ = nullptr;  // the source's attributes, once filled
     bool modeGiven_ = false;
     bool inheritsAcl_ = true;
     bool published_ = false;
@@ -303,7 +322,7 @@ private:
 }  // namespace
 
 std::error_code CopyWithoutOverwrite(const std::string& source, const std::string& target,
-                                     const std::atomic<bool>& abandon, std::optional<FileId>& created,
+                                     const std::atomic<bool>& abandon, std::optional<FileId>* created,
                                      ListedKind sourceKind, const CopyCalls& calls)
 {
     struct stat st {};
@@ -316,10 +335,11 @@ std::error_code CopyWithoutOverwrite(const std::string& source, const std::strin
     const std::string directory = DirectoryOf(target);
     Publishing& way = WayFor(directory, calls);
 
-    NewFile file(target, calls);
+    NewFile file(target, calls, created != nullptr);
     if ((error = file.Create(way, directory, mode)) || (error = file.Fill(in.get(), st, mode, acl, abandon)) ||
         (error = file.Publish(way, abandon)))
         return error;
-    created = file.id();
+    if (created)
+        *created = file.id();
     return {};
 }

@@ -35,12 +35,13 @@
 //
 // `abandon` is tested between pieces of content; once it is true the copy
 // stops and fails, and nothing is left behind. Empty on success, and then
-// `created` holds the new file's identity; otherwise what the system said at
+// `created`, when given, holds the new file's identity (looked up only then:
+// it costs a call); otherwise what the system said at
 // the step that failed (a source that is no regular file gives "is a
 // directory" or "not supported"; an abandoned copy "operation canceled"),
 // and `created` is left as it was. `sourceKind` is what the source
 // directory's listing said `source` is.
 std::error_code CopyWithoutOverwrite(const std::string& source, const std::string& target,
-                                     const std::atomic<bool>& abandon, std::optional<FileId>& created,
+                                     const std::atomic<bool>& abandon, std::optional<FileId>* created,
                                      ListedKind sourceKind = ListedKind::Unknown,
                                      const CopyCalls& calls = SystemCopyCalls());

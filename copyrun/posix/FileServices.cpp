@@ -5,6 +5,7 @@
 #include "copyrun/FileSystem.h"
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/posix/DirectoryListing.h"
+#include "copyrun/posix/DryRunChecks.h"
 #include "platform/posix/LastError.h"
 
 namespace {
@@ -52,9 +53,16 @@ public:
     }
 
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                                  const std::atomic<bool>& abandon, std::optional<FileId>& created) override
+                                  const std::atomic<bool>& abandon, std::optional<FileId>* created) override
     {
         return CopyWithoutOverwrite(sourcePath, targetPath, abandon, created, sourceKind);
+    }
+
+    std::error_code WhyNoDirectory(const std::string& path) override { return ::WhyNoDirectory(path); }
+
+    std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath) override
+    {
+        return ::WhyNoCopy(sourcePath, targetPath);
     }
 };
 
@@ -62,9 +70,8 @@ public:
 
 FileSystem& SystemFileSystem()
 {
-    // Never destroyed, like DiskTarget(), which copies through it: a pass
-    // thread still running as the program ends must not meet a destroyed
-    // file system.
+    // Never destroyed: a pass thread still running as the program ends
+    // must not meet a destroyed file system.
     static PosixFileSystem* const files = new PosixFileSystem;
     return *files;
 }

@@ -89,7 +89,7 @@ std::error_code TakeSourceTimeAndMarks(HANDLE out, const BY_HANDLE_FILE_INFORMAT
 // Writes the content of `in` under a hidden name in the target's directory
 // and gives it the target's name; on failure the hidden file is removed.
 std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const std::wstring& target,
-                               const std::atomic<bool>& abandon, std::optional<FileId>& created)
+                               const std::atomic<bool>& abandon, std::optional<FileId>* created)
 {
     std::wstring hiddenName;
     std::error_code error;
@@ -99,7 +99,9 @@ std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& sour
     error = CopyContent(in, out.get(), abandon);
     if (!error)
         error = TakeSourceTimeAndMarks(out.get(), source);
-    std::optional<FileId> id = IdentityOfHandle(out.get());
+    std::optional<FileId> id;
+    if (created)
+        id = IdentityOfHandle(out.get());
     if (!error && !out.Close())
         error = LastSystemError();
     if (!error && abandon.load(std::memory_order_relaxed))
@@ -114,28 +116,39 @@ std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& sour
         DeleteFileW(hiddenName.c_str());
         return error;
     }
-    created = id;
+    if (created)
+        *created = id;
     return {};
 }
 
 }  // namespace
 
 std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::string& targetPath,
-                                      const std::atomic<bool>& abandon, std::optional<FileId>& created)
+                                      const std::atomic<bool>& abandon, std::optional<FileId>* created)
 {
-    created.reset();
-    // Others may read the source meanwhile, never write it: the copy is of
-    // one state of the file.
+    if (created)
+        created->reset();
+    BY_HANDLE_FILE_INFORMATION source;
+    std::error_code error;
+    const FileHandle in = OpenCopySource(sourcePath, source, error);
+    if (!in.valid())
+        return error;
+    return CopyOpenSource(in.get(), source, EntryLongPath(targetPath), abandon, created);
+}
+
+FileHandle OpenCopySource(const std::string& sourcePath, BY_HANDLE_FILE_INFORMATION& info, std::error_code& error)
+{
     FileHandle in(CreateFileW(EntryLongPath(sourcePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.valid())
-        return LastSystemError();
-    if (GetFileType(in.get()) != FILE_TYPE_DISK)
-        return SystemError(ERROR_BAD_FILE_TYPE);
-    BY_HANDLE_FILE_INFORMATION source;
-    if (!GetFileInformationByHandle(in.get(), &source))
-        return LastSystemError();
-    if (source.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return SystemError(ERROR_ACCESS_DENIED);
-    return CopyOpenSource(in.get(), source, EntryLongPath(targetPath), abandon, created);
+        error = LastSystemError();
+    else if (GetFileType(in.get()) != FILE_TYPE_DISK)
+        error = SystemError(ERROR_BAD_FILE_TYPE);
+    else if (!GetFileInformationByHandle(in.get(), &info))
+        error = LastSystemError();
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        error = SystemError(ERROR_ACCESS_DENIED);
+    else
+        return in;
+    return FileHandle();
 }

@@ -4,16 +4,25 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <windows.h>
 
 #include "copyrun/FileId.h"
+#include "platform/win32/FileHandle.h"
 
 // Copies the file `sourcePath` to the new name `targetPath` (UTF-8): the
 // content goes into a hidden file beside the target, which takes its final
 // name only when complete, by a rename that never replaces an entry. The
 // last-write time and the read-only mark are kept. `abandon` is tested
 // between pieces; once true, the copy stops. On any failure nothing is left
-// behind, under either name. Empty on success, with `created` set;
+// behind, under either name. Empty on success, with `created` set when
+// given (finding the identity costs a call);
 // otherwise the system's reason (when abandoned, ERROR_OPERATION_ABORTED,
 // which compares equal to std::errc::operation_canceled).
 std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::string& targetPath,
-                                      const std::atomic<bool>& abandon, std::optional<FileId>& created);
+                                      const std::atomic<bool>& abandon, std::optional<FileId>* created);
+
+// The source `sourcePath` opened as the copy opens it: others may read it
+// meanwhile, never write it, so that the copy is of one state of the file.
+// Anything but a file on disk (a device, a directory) is refused with the
+// copy's reason, in `error`; `info` receives the file's attributes.
+FileHandle OpenCopySource(const std::string& sourcePath, BY_HANDLE_FILE_INFORMATION& info, std::error_code& error);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "copyrun/win32/CopyThroughHiddenName.h"
+#include "copyrun/win32/DryRunChecks.h"
 #include "copyrun/win32/FileIdentity.h"
 #include "copyrun/win32/WindowsNames.h"
 #include "platform/win32/FileHandle.h"
@@ -195,9 +196,16 @@ public:
     }
 
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind, const std::string& targetPath,
-                                  const std::atomic<bool>& abandon, std::optional<FileId>& created) override
+                                  const std::atomic<bool>& abandon, std::optional<FileId>* created) override
     {
         return CopyThroughHiddenName(sourcePath, targetPath, abandon, created);
+    }
+
+    std::error_code WhyNoDirectory(const std::string& path) override { return ::WhyNoDirectory(path); }
+
+    std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath) override
+    {
+        return ::WhyNoCopy(sourcePath, targetPath);
     }
 };
 
@@ -205,9 +213,8 @@ public:
 
 FileSystem& SystemFileSystem()
 {
-    // Never destroyed, like DiskTarget(), which copies through it: a pass
-    // thread still running as the program ends must not meet a destroyed
-    // file system.
+    // Never destroyed: a pass thread still running as the program ends
+    // must not meet a destroyed file system.
     static Win32FileSystem* const files = new Win32FileSystem;
     return *files;
 }

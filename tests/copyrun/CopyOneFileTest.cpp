@@ -9,6 +9,7 @@
 
 #include "conversion/Transliteration.h"
 #include "copyrun/CopyOneFile.h"
+#include "copyrun/ForwardingFileSystem.h"
 #include "copyrun/NamingCases.h"
 #include "copyrun/RunTexts.h"
 #include "support/DirectoryContents.h"
@@ -26,6 +27,7 @@ protected:
     TempDir dst;
     RunPaths paths{src.slashed(), dst.slashed()};
     RecordingHost log;
+    FileSystem& files = SystemFileSystem();
 };
 
 // --- The name a file gets -----------------------------------------------------
@@ -65,10 +67,11 @@ TEST_F(CopyOneFileTest, NamesEachFileByTheNamingRules)
 
 // Each candidate as the search probes it, so that the order and the cut can
 // be seen; names listed in `taken` are reported as taken.
-class ProbeRecorder : public TargetWriter {
+class ProbeRecorder : public ForwardingFileSystem {
 public:
     ProbeRecorder(std::string dstPath, std::set<std::string> taken, bool allTaken = false)
-        : dstPath_(std::move(dstPath))
+        : ForwardingFileSystem(SystemFileSystem())
+        , dstPath_(std::move(dstPath))
         , taken_(std::move(taken))
         , allTaken_(allTaken)
     {
@@ -80,7 +83,8 @@ public:
         probes.push_back(std::move(name));
         return taken;
     }
-    std::error_code Copy(const std::string&, ListedKind, const std::string& targetPath, std::optional<FileId>&) override
+    std::error_code CopyToNewName(const std::string&, ListedKind, const std::string& targetPath,
+                                  const std::atomic<bool>&, std::optional<FileId>*) override
     {
         copiedTo.push_back(targetPath.substr(dstPath_.size()));
         return {};
@@ -108,7 +112,7 @@ TEST_F(CopyOneFileTest, ProbesThePlainNameThenNumbersFromOne)
 TEST_F(CopyOneFileTest, EmptyBaseIsNotCopiedNorCounted)
 {
     WriteFile(src / ".htaccess", "x");
-    const FileResult result = DoOneFile(".htaccess", paths, 50, log);
+    const FileResult result = DoOneFile(".htaccess", paths, 50, log, files);
     EXPECT_EQ(result.outcome, FileOutcome::NotNamed);
     EXPECT_EQ(result.reason, std::errc::invalid_argument);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{std::string(EmptyNameLine), ConversionFailedLine}));
@@ -138,7 +142,7 @@ TEST_F(CopyOneFileTest, NoFreeNameAfterAMillionCandidates)
 // A failed copy names both full paths and still counts.
 TEST_F(CopyOneFileTest, FailedCopyIsLoggedAndCounted)
 {
-    const FileResult result = DoOneFile("Пропал.txt", paths, 50, log);
+    const FileResult result = DoOneFile("Пропал.txt", paths, 50, log, files);
     EXPECT_EQ(result.outcome, FileOutcome::CopyFailed);
     EXPECT_EQ(result.reason, std::errc::no_such_file_or_directory);
     EXPECT_FALSE(result.created);
@@ -152,10 +156,9 @@ TEST_F(CopyOneFileTest, FileSystemsReasonReachesTheResult)
 {
     WriteFile(src / "a.txt", "a");
     for (const std::errc reason : {std::errc::io_error, std::errc::no_space_on_device, std::errc::permission_denied}) {
-        FaultyFileSystem files;
-        files.copyFails[src.slashed() + "a.txt"] = std::make_error_code(reason);
-        DiskTargetWriter target(files);
-        const FileResult result = DoOneFile("a.txt", paths, 50, log, target);
+        FaultyFileSystem faulty;
+        faulty.copyFails[src.slashed() + "a.txt"] = std::make_error_code(reason);
+        const FileResult result = DoOneFile("a.txt", paths, 50, log, faulty);
         EXPECT_EQ(result.outcome, FileOutcome::CopyFailed);
         EXPECT_EQ(result.reason, reason) << result.reason.message();
         EXPECT_FALSE(result.created);
@@ -167,24 +170,20 @@ TEST_F(CopyOneFileTest, FileSystemsReasonReachesTheResult)
 // fails instead of replacing it, and no other name is tried.
 // Another program takes each of the first `count` names looked up, just
 // after the lookup has found it free.
-class NamesTakenAfterTheTest : public TargetWriter {
+class NamesTakenAfterTheTest : public ForwardingFileSystem {
 public:
     explicit NamesTakenAfterTheTest(int count)
-        : left_(count)
+        : ForwardingFileSystem(SystemFileSystem())
+        , left_(count)
     {
     }
     bool NameTaken(const std::string& targetPath) override
     {
-        if (DiskTarget().NameTaken(targetPath) || left_ == 0)
-            return DiskTarget().NameTaken(targetPath);
+        if (Inner().NameTaken(targetPath) || left_ == 0)
+            return Inner().NameTaken(targetPath);
         --left_;
         WriteFile(targetPath, "someone else's");
         return false;
-    }
-    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                         std::optional<FileId>& created) override
-    {
-        return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
     }
 
 private:
@@ -215,12 +214,12 @@ TEST_F(CopyOneFileTest, ReadsTheSourceByItsUnconvertedName)
     // (CopyOneFileOnPosixTest).
     const std::string name = "Ёлка ✓✓.TXT";
     WriteFile(src / name, "tree");
-    const FileResult result = DoOneFile(name, paths, 50, log);
+    const FileResult result = DoOneFile(name, paths, 50, log, files, ListedKind::Unknown, nullptr, true);
     EXPECT_EQ(result.outcome, FileOutcome::Copied);
     EXPECT_FALSE(result.reason);
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(dst / "jolka___.txt"), "tree");
-    EXPECT_EQ(result.created, SystemFileSystem().IdentityOf(dst.slashed() + "jolka___.txt"));
+    EXPECT_EQ(result.created, files.IdentityOf(dst.slashed() + "jolka___.txt"));
 }
 
 }  // namespace

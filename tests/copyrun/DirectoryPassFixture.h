@@ -30,10 +30,10 @@ class DirectoryPassTest : public ::testing::Test {
 protected:
     void SetUp() override { MaxFNameLen = 50; }
 
-    PassOutcome RunPass(TargetWriter& target = DiskTarget(), FileSystem& files = SystemFileSystem())
+    PassOutcome RunPass(FileSystem& files = SystemFileSystem())
     {
         const auto before = SnapshotTree(src.path());
-        const PassOutcome outcome = CopyThreadFunc(host, paths, target, files);
+        const PassOutcome outcome = CopyThreadFunc(host, paths, files);
         EXPECT_EQ(SnapshotTree(src.path()), before) << "the source changed";
         return outcome;
     }

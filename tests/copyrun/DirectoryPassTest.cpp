@@ -41,7 +41,7 @@ const std::vector<std::string> EmptySourceEvents{
 TEST_F(DirectoryPassTest, MissingSourceTakesTheOpenFailurePath)
 {
     paths.SrcPath = (src / "missing/").string();
-    EXPECT_TRUE(CopyThreadFunc(host, paths, DiskTarget()).noEntry);
+    EXPECT_TRUE(CopyThreadFunc(host, paths, SystemFileSystem()).noEntry);
     EXPECT_EQ(host.events(), EmptySourceEvents);
     EXPECT_EQ(ProcessedCount, 0);
 }
@@ -66,9 +66,8 @@ TEST_F(DirectoryPassTest, ListingWithoutAFirstEntryIsAnEmptySource)
         FaultyFileSystem files;
         files.listingFails = c.listingFails;
         files.script = FaultyFileSystem::Script{{}, c.first};
-        DiskTargetWriter target(files);
         ProcessedCount = 5;
-        CopyThreadFunc(caseHost, paths, target, files);
+        CopyThreadFunc(caseHost, paths, files);
         EXPECT_EQ(caseHost.events(), EmptySourceEvents);
         EXPECT_EQ(ProcessedCount, 0);
         EXPECT_FALSE(WorkRunning);
@@ -86,8 +85,7 @@ TEST_F(DirectoryPassTest, ReadErrorMidListingEndsThePassAfterTheFilesBeforeIt)
     FaultyFileSystem files;
     files.script = {{FaultyFileSystem::File("Первый.txt"), FaultyFileSystem::File("второй.txt")},
                     ListingStep::ReadError};
-    DiskTargetWriter target(files);
-    RunPass(target, files);
+    RunPass(files);
 
     EXPECT_EQ(LinesOfAClosedPass(), std::vector<std::string>{ReadErrorLine});
     EXPECT_EQ(FileContents(dst.path()),
@@ -106,8 +104,7 @@ TEST_F(DirectoryPassTest, EntriesTheSystemMarksHiddenOrTemporaryAreSkipped)
     FaultyFileSystem files;
     files.script = {{FaultyFileSystem::File("desktop.ini", true), FaultyFileSystem::File("Черновик.tmp", false, true),
                      FaultyFileSystem::File("both", true, true), FaultyFileSystem::File("plain.txt")}};
-    DiskTargetWriter target(files);
-    RunPass(target, files);
+    RunPass(files);
 
     EXPECT_EQ(LinesOfAClosedPass(),
               (std::vector<std::string>{HiddenLine("desktop.ini"), HiddenLine("Черновик.tmp"), HiddenLine("both")}));
@@ -167,9 +164,8 @@ TEST_F(DirectoryPassTest, OutcomeCountsWhatThePassDid)
         files.script = FaultyFileSystem::Script{c.entries, c.end};
         for (const auto& [name, reason] : c.copyFails)
             files.copyFails[caseSrc.slashed() + name] = reason;
-        DiskTargetWriter target(files);
 
-        EXPECT_EQ(CopyThreadFunc(caseHost, {caseSrc.slashed(), caseDst.slashed()}, target, files), c.expected);
+        EXPECT_EQ(CopyThreadFunc(caseHost, {caseSrc.slashed(), caseDst.slashed()}, files), c.expected);
         const std::vector<std::string> lines = caseHost.lines();
         std::vector<std::pair<std::string, std::error_code>> notCopied;
         for (const RecordingHost::NotCopied& n : caseHost.notCopied()) {
@@ -208,8 +204,7 @@ TEST_F(DirectoryPassTest, RefusedCopiesAreReportedAndThePassGoesOn)
         {FaultyFileSystem::File("a.txt"), FaultyFileSystem::File("b.txt"), FaultyFileSystem::File("c.txt")}};
     files.copyFails[src.slashed() + "a.txt"] = std::make_error_code(std::errc::io_error);
     files.copyFails[src.slashed() + "c.txt"] = std::make_error_code(std::errc::no_space_on_device);
-    DiskTargetWriter target(files);
-    RunPass(target, files);
+    RunPass(files);
 
     std::vector<std::string> expected = FailedCopyBlock(src.slashed() + "a.txt", dst.slashed() + "a.txt");
     const std::vector<std::string> second = FailedCopyBlock(src.slashed() + "c.txt", dst.slashed() + "c.txt");
@@ -219,16 +214,15 @@ TEST_F(DirectoryPassTest, RefusedCopiesAreReportedAndThePassGoesOn)
     EXPECT_EQ(ProcessedCount, 3);
 }
 
-// A writer that presses the stop button while its copy is under way.
-class StopDuringCopy : public TargetWriter {
+// A file system that presses the stop button while its copy is under way.
+class StopDuringCopy : public FaultyFileSystem {
 public:
-    bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
-    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                         std::optional<FileId>& created) override
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                  const std::atomic<bool>& abandon, std::optional<FileId>* created) override
     {
         ++copies;
         WorkRunning = false;
-        return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
+        return FaultyFileSystem::CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
     }
     int copies = 0;
 };
@@ -278,8 +272,7 @@ TEST_F(DirectoryPassTest, ManyNamesOfOneConvertedNameTakeTheFreeNumbersInTurn)
     WriteFile(dst / "2foto__.jpg", "taken");
     WriteFile(dst / "250foto__.jpg", "taken");
     CountingFileSystem files;
-    DiskTargetWriter target(files);
-    RunPass(target, files);
+    RunPass(files);
 
     EXPECT_EQ(Unordered(LinesOfAClosedPass()), Unordered({DirectoryLine("."), DirectoryLine("..")}));
     EXPECT_EQ(ProcessedCount, Files);

@@ -8,17 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include "copyrun/ForwardingFileSystem.h"
 #include "copyrun/NameSearch.h"
 #include "copyrun/TargetName.h"
 
 namespace {
 
-// A target directory held in memory: the names in it, and how many times a
-// name was tested.
-class NamesInMemory : public TargetWriter {
+// A target directory held in memory: the names in it, kept as given, and
+// how many times a name was tested. Nothing reaches the disk.
+class NamesInMemory : public ForwardingFileSystem {
 public:
     explicit NamesInMemory(std::unordered_set<std::string> names)
-        : names(std::move(names))
+        : ForwardingFileSystem(SystemFileSystem())
+        , names(std::move(names))
     {
     }
     bool NameTaken(const std::string& targetPath) override
@@ -26,7 +28,9 @@ public:
         ++probes;
         return names.contains(targetPath);
     }
-    std::error_code Copy(const std::string&, ListedKind, const std::string&, std::optional<FileId>&) override
+    void ToCreatedForm(std::string&) const override {}
+    std::error_code CopyToNewName(const std::string&, ListedKind, const std::string&, const std::atomic<bool>&,
+                                  std::optional<FileId>*) override
     {
         return std::make_error_code(std::errc::operation_not_supported);
     }
@@ -36,8 +40,8 @@ public:
 };
 
 // The search as it reads: every candidate from the plain name up.
-bool FindFreeFromTheStart(std::string_view base, std::string_view extension, std::size_t maxLength,
-                          TargetWriter& target, std::string& targetPath)
+bool FindFreeFromTheStart(std::string_view base, std::string_view extension, std::size_t maxLength, FileSystem& target,
+                          std::string& targetPath)
 {
     for (std::int32_t counter = 0; counter < CandidateCount; ++counter) {
         targetPath.clear();

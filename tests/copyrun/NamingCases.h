@@ -55,7 +55,8 @@ inline void ExpectNamedByTheRules(const std::vector<NamingCase>& cases)
         }
         RecordingHost caseLog;
 
-        EXPECT_EQ(DoOneFile(c.entry, casePaths, c.maxFNameLen, caseLog).outcome, FileOutcome::Copied);
+        EXPECT_EQ(DoOneFile(c.entry, casePaths, c.maxFNameLen, caseLog, SystemFileSystem()).outcome,
+                  FileOutcome::Copied);
 
         EXPECT_EQ(caseLog.lines(), std::vector<std::string>{}) << "a copy logs nothing";
         EXPECT_EQ(EntryNames(caseDst.path()), expectedNames);

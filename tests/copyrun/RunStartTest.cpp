@@ -126,9 +126,9 @@ TEST(WithTrailingBackslash, AddsOneSeparatorUnlessThereIsOne)
 
 // Lets the test run the launched pass when it chooses, on its own thread.
 struct HeldLaunches {
-    RunStartOptions Options()
+    RunStartOptions Options(FileSystem& files = SystemFileSystem())
     {
-        RunStartOptions options;
+        RunStartOptions options(files);
         options.launch = [this](std::function<void()> pass) {
             passes.push_back(std::move(pass));
             return true;
@@ -240,7 +240,7 @@ TEST_F(RunStartTest, RefusalsShowTheirBoxAndLinesInOrder)
         MaxFNameLen = 77;
         RunPaths paths{"earlier/", "earlier/"};
         int launches = 0;
-        RunStartOptions options;
+        RunStartOptions options(SystemFileSystem());
         options.launch = [&launches](std::function<void()>) {
             ++launches;
             return true;
@@ -349,11 +349,8 @@ TEST_F(RunStartTest, RefusedCreationOfTheTargetLaunchesNothing)
     host->QueueAnswer(Id::Yes);
     FaultyFileSystem files;
     files.makeDirectoryFails = std::make_error_code(std::errc::permission_denied);
-    DiskTargetWriter writer(files);
     HeldLaunches launches;
-    RunStartOptions options = launches.Options();
-    options.target = &writer;
-    options.files = &files;
+    const RunStartOptions options = launches.Options(files);
     RunPaths paths;
 
     EXPECT_FALSE(StartBtnClick({"50", src.path().string(), target}, paths, host, options));
@@ -366,7 +363,7 @@ TEST_F(RunStartTest, RefusedCreationOfTheTargetLaunchesNothing)
 
 TEST_F(RunStartTest, FailedLaunchIsLoggedAndStartStaysUsable)
 {
-    RunStartOptions failing;
+    RunStartOptions failing(SystemFileSystem());
     failing.launch = [](std::function<void()>) { return false; };
     RunPaths paths;
     EXPECT_FALSE(StartBtnClick({"50", src.path().string(), dst.path().string()}, paths, host, failing));
@@ -386,7 +383,8 @@ TEST_F(RunStartTest, WholeRunOnThePassThread)
     for (int i = 0; i < 50; ++i)
         WriteFile(src / ("Файл " + std::to_string(i) + ".txt"), std::to_string(i));
     RunPaths paths;
-    ASSERT_TRUE(StartBtnClick({"50", src.path().string(), dst.path().string()}, paths, host));
+    ASSERT_TRUE(StartBtnClick({"50", src.path().string(), dst.path().string()}, paths, host,
+                              RunStartOptions(SystemFileSystem())));
     ASSERT_TRUE(WaitForPassThread(120s));
 
     const std::vector<std::string> events = host->events();
@@ -401,20 +399,19 @@ TEST_F(RunStartTest, WholeRunOnThePassThread)
 }
 
 // Holds the first copy until the test lets it go on.
-class HeldCopy : public TargetWriter {
+class HeldCopy : public FaultyFileSystem {
 public:
     explicit HeldCopy(std::function<bool()> goOn)
         : goOn_(std::move(goOn))
     {
     }
-    bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
-    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                         std::optional<FileId>& created) override
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                  const std::atomic<bool>& abandon, std::optional<FileId>* created) override
     {
         entered = true;
         while (!goOn_())
             std::this_thread::sleep_for(1ms);
-        return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
+        return FaultyFileSystem::CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
     }
     std::atomic<bool> entered{false};
 
@@ -423,14 +420,13 @@ private:
 };
 
 struct ThreadLaunches {
-    RunStartOptions Options(TargetWriter& target)
+    RunStartOptions Options(FileSystem& files)
     {
-        RunStartOptions options;
+        RunStartOptions options(files);
         options.launch = [this](std::function<void()> pass) {
             threads.emplace_back(std::move(pass));
             return true;
         };
-        options.target = &target;
         return options;
     }
     ~ThreadLaunches()

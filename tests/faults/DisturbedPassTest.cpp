@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "copyrun/DirectoryPass.h"
+#include "copyrun/ForwardingFileSystem.h"
 #include "copyrun/RunState.h"
 #include "faults/TreeChanges.h"
 #include "support/ChildProcess.h"
@@ -123,23 +124,24 @@ struct CopyAttempt {
     std::string target;
 };
 
-// Makes its change as the first copy begins, and records every copy.
-class DisturbingTarget : public TargetWriter {
+// The system's file system, which makes its change as the first copy
+// begins, and records every copy.
+class DisturbingFileSystem : public ForwardingFileSystem {
 public:
-    DisturbingTarget(const Dirs& dirs, Change change)
-        : dirs_(dirs)
+    DisturbingFileSystem(const Dirs& dirs, Change change)
+        : ForwardingFileSystem(SystemFileSystem())
+        , dirs_(dirs)
         , change_(std::move(change))
     {
     }
 
-    bool NameTaken(const std::string& targetPath) override { return DiskTarget().NameTaken(targetPath); }
-    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                         std::optional<FileId>& created) override
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                  const std::atomic<bool>& abandon, std::optional<FileId>* created) override
     {
         if (copies.empty())
             change_(dirs_, sourcePath.substr(dirs_.src.slashed().size()), targetPath);
         copies.push_back({sourcePath, targetPath});
-        return DiskTarget().Copy(sourcePath, sourceKind, targetPath, created);
+        return Inner().CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
     }
 
     std::vector<CopyAttempt> copies;
@@ -218,9 +220,9 @@ TEST_P(DisturbedPass, AffectedFilesAreReportedAndThePassEnds)
         alarm(60);  // a pass that hangs ends here, and the test fails
         MaxFNameLen = 50;
         RecordingHost host;
-        DisturbingTarget target(dirs, disturbance.change);
-        CopyThreadFunc(host, {dirs.src.slashed(), dirs.dst.slashed()}, target);
-        return Serialised(host.events(), target.copies);
+        DisturbingFileSystem files(dirs, disturbance.change);
+        CopyThreadFunc(host, {dirs.src.slashed(), dirs.dst.slashed()}, files);
+        return Serialised(host.events(), files.copies);
     });
     ASSERT_TRUE(text) << "the pass did not end normally";
     const PassReport report = Parsed(*text);

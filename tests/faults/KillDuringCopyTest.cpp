@@ -109,9 +109,8 @@ TEST_P(KillDuringHiddenCopy, LeavesNoContentUnderTheName)
     const pid_t child = fork();
     if (child == 0) {
         const std::atomic<bool> never{false};
-        std::optional<FileId> created;
         for (const char* name : {"small.txt", "big.bin"})
-            if (CopyWithoutOverwrite(src / name, dst / name, never, created, ListedKind::Unknown, *GetParam().calls))
+            if (CopyWithoutOverwrite(src / name, dst / name, never, nullptr, ListedKind::Unknown, *GetParam().calls))
                 _exit(1);
         _exit(0);
     }

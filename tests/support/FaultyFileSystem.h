@@ -7,15 +7,20 @@
 #include <utility>
 #include <vector>
 
-#include "copyrun/FileSystem.h"
+#include "copyrun/ForwardingFileSystem.h"
 
 // The system's file system with faults put in on purpose, for the paths that
 // real files cannot reach on demand: a listing that breaks off part way or
 // carries the system's own hidden and temporary marks, a directory creation
 // or a copy refused for a reason root never meets (no permission, a read-only
 // file system, an I/O error). Everything not rigged goes to the real one.
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public ForwardingFileSystem {
 public:
+    FaultyFileSystem()
+        : ForwardingFileSystem(SystemFileSystem())
+    {
+    }
+
     // What the listing of any directory gives instead of the real entries:
     // these, in this order, and then `end` for every later call.
     struct Script {
@@ -33,34 +38,28 @@ public:
     // Directories whose creation was asked for, in order.
     std::vector<std::string> madeDirectories;
 
-    char Separator() const override { return Real().Separator(); }
-    bool IsDirectory(const std::string& path) override { return Real().IsDirectory(path); }
-    bool IsRegularFile(const std::string& path) override { return Real().IsRegularFile(path); }
-    bool NameTaken(const std::string& path) override { return Real().NameTaken(path); }
-    std::optional<FileId> IdentityOf(const std::string& path) override { return Real().IdentityOf(path); }
-
     std::error_code MakeDirectory(const std::string& path) override
     {
         madeDirectories.push_back(path);
-        return makeDirectoryFails ? makeDirectoryFails : Real().MakeDirectory(path);
+        return makeDirectoryFails ? makeDirectoryFails : Inner().MakeDirectory(path);
     }
 
     std::unique_ptr<DirectoryListing> List(const std::string& path) override
     {
         if (listingFails)
             return nullptr;
-        std::unique_ptr<DirectoryListing> real = Real().List(path);
+        std::unique_ptr<DirectoryListing> real = Inner().List(path);
         if (!real || !script)
             return real;
         return std::make_unique<ScriptedListing>(std::move(real), *script, callsAfterEnd);
     }
 
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                                  const std::atomic<bool>& abandon, std::optional<FileId>& created) override
+                                  const std::atomic<bool>& abandon, std::optional<FileId>* created) override
     {
         if (const auto fault = copyFails.find(sourcePath); fault != copyFails.end())
             return fault->second;
-        return Real().CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
+        return Inner().CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
     }
 
     // A regular file as the listing gives it, with the system's marks chosen.
@@ -70,8 +69,6 @@ public:
     }
 
 private:
-    static FileSystem& Real() { return SystemFileSystem(); }
-
     // Gives the script's entries; identities still come from the real
     // directory.
     class ScriptedListing final : public DirectoryListing {

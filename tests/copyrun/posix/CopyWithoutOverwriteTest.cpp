@@ -51,7 +51,7 @@ protected:
     bool Copy(const fs::path& source, const fs::path& target, ListedKind sourceKind = ListedKind::Unknown)
     {
         reason =
-            CopyWithoutOverwrite(source.string(), target.string(), abandon, created, sourceKind, *GetParam().calls);
+            CopyWithoutOverwrite(source.string(), target.string(), abandon, &created, sourceKind, *GetParam().calls);
         return !reason;
     }
 
@@ -466,10 +466,9 @@ TEST(CopyOfAGrowingSource, StopsAtTheLengthItHadWhenOpened)
         WriteFile(src / "log", first);
         growing = open((src / "log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         ASSERT_GE(growing, 0);
-        std::optional<FileId> created;
         const std::atomic<bool> never{false};
         const std::error_code reason = CopyWithoutOverwrite((src / "log").string(), (dst / "log").string(), never,
-                                                            created, ListedKind::RegularFile, c.calls);
+                                                            nullptr, ListedKind::RegularFile, c.calls);
         close(growing);
         ASSERT_FALSE(reason) << c.path << ": " << reason.message();
         EXPECT_GT(fs::file_size(src / "log"), first.size()) << c.path << ": the source did not grow";
@@ -501,8 +500,7 @@ class ReservationTest : public ::testing::Test {
 protected:
     std::error_code Copy(const std::string& name)
     {
-        std::optional<FileId> created;
-        return CopyWithoutOverwrite((src / name).string(), (dst / name).string(), never, created,
+        return CopyWithoutOverwrite((src / name).string(), (dst / name).string(), never, nullptr,
                                     ListedKind::RegularFile, WatchedPlainRenameOnly);
     }
 

@@ -40,7 +40,7 @@ protected:
     // Starts a run as the start button does and runs its pass at once.
     void Run(const std::string& source, const std::string& target)
     {
-        RunStartOptions options;
+        RunStartOptions options(SystemFileSystem());
         options.launch = [](std::function<void()> pass) {
             pass();
             return true;

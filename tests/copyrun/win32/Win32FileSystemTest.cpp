@@ -52,7 +52,7 @@ protected:
                          bool abandon = false)
     {
         const std::atomic<bool> flag{abandon};
-        return files_.CopyToNewName(source, ListedKind::RegularFile, target, flag, created);
+        return files_.CopyToNewName(source, ListedKind::RegularFile, target, flag, &created);
     }
 
     FileSystem& files_ = SystemFileSystem();

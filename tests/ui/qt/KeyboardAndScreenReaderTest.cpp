@@ -20,7 +20,7 @@
 
 #include "copyrun/RunStart.h"
 #include "support/WindowTestCase.h"
-#include "tests/support/GatedTarget.h"
+#include "tests/support/GatedFileSystem.h"
 #include "ui/qt/Unit1.h"
 
 using namespace std::chrono_literals;
@@ -31,7 +31,7 @@ class KeyboardAndScreenReaderTest : public WindowTestCase {
 private slots:
     void init()
     {
-        gate = std::make_unique<GatedTarget>();
+        gate = std::make_unique<GatedFileSystem>();
         WindowTestCase::init();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
@@ -84,7 +84,7 @@ private slots:
         }
         window->SrcDir->setText(temp.filePath("Источник"));
         window->DstDir->setText(temp.filePath("Цель"));
-        window->RunOptions.target = gate.get();
+        window->RunOptions.files = gate.get();
 
         window->StartBtn->setFocus();
         QTest::keyClick(window->StartBtn, Qt::Key_Space);
@@ -158,7 +158,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<GatedTarget> gate;
+    std::unique_ptr<GatedFileSystem> gate;
 };
 
 QTEST_MAIN(KeyboardAndScreenReaderTest)

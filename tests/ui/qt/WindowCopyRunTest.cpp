@@ -24,13 +24,12 @@
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunTexts.h"
-#include "copyrun/TargetWriter.h"
 #include "support/AnsweredBoxes.h"
 #include "support/CoreText.h"
 #include "support/LogLines.h"
 #include "support/Typing.h"
 #include "support/WindowTestCase.h"
-#include "tests/support/GatedTarget.h"
+#include "tests/support/GatedFileSystem.h"
 #include "tests/support/PassLines.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/qt/Unit1.h"
@@ -79,7 +78,7 @@ private slots:
         src = temp->filePath(QStringLiteral("Источник"));
         dst = temp->filePath(QStringLiteral("цель"));
         QVERIFY(QDir().mkdir(src));
-        gate = std::make_unique<GatedTarget>();
+        gate = std::make_unique<GatedFileSystem>();
         WindowTestCase::init();
     }
 
@@ -209,7 +208,7 @@ private slots:
         QVERIFY(!window->Button2->isEnabled());
 
         // The next run goes through: each of the three files copied once more.
-        window->RunOptions.target = &DiskTarget();
+        window->RunOptions.files = &SystemFileSystem();
         QTest::mouseClick(window->StartBtn, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(LogLines(*window).count(Closing), 2, 30000);
         QCOMPARE(FilesIn(dst).size(), 4);
@@ -450,7 +449,7 @@ private:
     // Starts a run from src to dst whose first copy is held at the gate.
     void StartGatedRun()
     {
-        window->RunOptions.target = gate.get();
+        window->RunOptions.files = gate.get();
         window->SrcDir->setText(src);
         window->DstDir->setText(dst);
         QTest::mouseClick(window->StartBtn, Qt::LeftButton);
@@ -460,7 +459,7 @@ private:
     std::unique_ptr<QTemporaryDir> temp;
     QString src;
     QString dst;
-    std::unique_ptr<GatedTarget> gate;
+    std::unique_ptr<GatedFileSystem> gate;
 };
 
 QTEST_MAIN(WindowCopyRunTest)

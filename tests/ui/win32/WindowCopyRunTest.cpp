@@ -15,7 +15,7 @@
 #include "copyrun/PassThread.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunTexts.h"
-#include "support/GatedTarget.h"
+#include "support/GatedFileSystem.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
 #include "support/WindowTest.h"
@@ -70,7 +70,7 @@ protected:
     TempDir temp;
     fs::path src;
     fs::path dst;
-    GatedTarget gate;
+    GatedFileSystem gate;
 };
 
 TEST_F(WindowCopyRunTest, WholeRunFromTypingThePathsToTheClosingLine)
@@ -104,7 +104,7 @@ TEST_F(WindowCopyRunTest, StopEndsThePassAfterTheFileInHand)
     fs::create_directory(dst);
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         Put(name, name);
-    window->RunOptions.target = &gate;
+    window->RunOptions.files = &gate;
     TypePaths();
     Click(window->StartBtn);
     ASSERT_TRUE(gate.WaitUntilHeld(30));
@@ -172,7 +172,7 @@ TEST_F(WindowCopyRunTest, ClosingTheWindowDuringARun)
     fs::create_directory(dst);
     for (const char* name : {"a.txt", "b.txt"})
         Put(name, std::string(100000, name[0]));
-    window->RunOptions.target = &gate;
+    window->RunOptions.files = &gate;
     TypePaths();
     Click(window->StartBtn);
     ASSERT_TRUE(gate.WaitUntilHeld(30));

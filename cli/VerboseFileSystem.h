@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "copyrun/TargetWriter.h"
+#include "copyrun/ForwardingFileSystem.h"
 
 class ProgressTicker;
 
@@ -11,23 +11,20 @@ class ProgressTicker;
 // after the log's own lines for that file, and the target directory made,
 // on standard error. In a dry run the copies are those it would make, and
 // no directory is said to be made. Everything else is `inner`'s.
-class VerboseTarget : public TargetWriter {
+class VerboseFileSystem : public ForwardingFileSystem {
 public:
-    VerboseTarget(TargetWriter& inner, ProgressTicker& progress, bool dryRun)
-        : inner_(inner)
+    VerboseFileSystem(FileSystem& inner, ProgressTicker& progress, bool dryRun)
+        : ForwardingFileSystem(inner)
         , progress_(progress)
         , dryRun_(dryRun)
     {
     }
 
-    bool NameTaken(const std::string& targetPath) override;
-    void ToCreatedForm(std::string& targetPath) const override;
-    std::error_code Copy(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
-                         std::optional<FileId>& created) override;
-    bool MakeDirectory(const std::string& path) override;
+    std::error_code MakeDirectory(const std::string& path) override;
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                  const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
 
 private:
-    TargetWriter& inner_;
     ProgressTicker& progress_;
     bool dryRun_;
 };

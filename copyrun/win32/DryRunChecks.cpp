@@ -1,8 +1,9 @@
-#include "cli/DryRunChecks.h"
+#include "copyrun/win32/DryRunChecks.h"
 
 #include <aclapi.h>
 #include <windows.h>
 
+#include "copyrun/win32/CopyThroughHiddenName.h"
 #include "platform/win32/FileHandle.h"
 #include "platform/win32/LongPath.h"
 #include "platform/win32/SystemError.h"
@@ -93,17 +94,10 @@ std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targ
     // Opened as the copy opens it, and closed at once: a file held by
     // another program, or not readable, or not a file, shows here with the
     // copy's own reason.
-    FileHandle source(CreateFileW(EntryLongPath(sourcePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!source.valid())
-        return LastSystemError();
-    if (GetFileType(source.get()) != FILE_TYPE_DISK)
-        return SystemError(ERROR_BAD_FILE_TYPE);
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(source.get(), &info))
-        return LastSystemError();
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return SystemError(ERROR_ACCESS_DENIED);
+    std::error_code refused;
+    if (!OpenCopySource(sourcePath, info, refused).valid())
+        return refused;
 
     const std::wstring target = EntryLongPath(targetPath);
     if (target.size() - target.rfind(L'\\') - 1 > MAX_PATH - 5)  // the longest name NTFS holds is 255

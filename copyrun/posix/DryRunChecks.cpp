@@ -1,4 +1,4 @@
-#include "cli/DryRunChecks.h"
+#include "copyrun/posix/DryRunChecks.h"
 
 #include <cerrno>
 #include <climits>
@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "copyrun/FileSystem.h"
 #include "platform/posix/LastError.h"
 
 namespace {
@@ -62,7 +61,8 @@ std::error_code WhyNoDirectory(const std::string& path)
 
 std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath)
 {
-    if (!SystemFileSystem().IsRegularFile(sourcePath))
+    struct stat source {};
+    if (stat(sourcePath.c_str(), &source) != 0 || !S_ISREG(source.st_mode))
         return std::make_error_code(std::errc::not_supported);
     if (faccessat(AT_FDCWD, sourcePath.c_str(), R_OK, AT_EACCESS) != 0)
         return LastError();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <unordered_set>
+
+#include "copyrun/ForwardingFileSystem.h"
+
+class LogSink;
+
+// The file system a dry run goes through: it answers every question from
+// the real one it wraps and writes nothing. Each copy is reported as a log
+// line naming the file the run would create, and that name counts as taken
+// from then on; a target directory it would create counts as made. A copy
+// or a directory that the real run could certainly not make fails here too,
+// as the wrapped file system's checks tell.
+class DryRunFileSystem : public ForwardingFileSystem {
+public:
+    DryRunFileSystem(FileSystem& real, LogSink& log)
+        : ForwardingFileSystem(real)
+        , log_(log)
+    {
+    }
+
+    bool IsDirectory(const std::string& path) override;
+    bool NameTaken(const std::string& path) override;
+    // Creates nothing: empty when the real run could create it.
+    std::error_code MakeDirectory(const std::string& path) override;
+    // Copies nothing: empty when the real copy would not certainly fail.
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                  const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
+
+private:
+    LogSink& log_;
+    std::unordered_set<std::string> taken_;  // the names it would have copied to
+    std::unordered_set<std::string> made_;   // the directories it would have created
+};

@@ -1,0 +1,22 @@
+#include "cli/VerboseFileSystem.h"
+
+#include "cli/ProgressTicker.h"
+#include "cli/ShellQuoting.h"
+
+std::error_code VerboseFileSystem::CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,
+                                                 const std::string& targetPath, const std::atomic<bool>& abandon,
+                                                 std::optional<FileId>* created)
+{
+    const std::error_code failed = Inner().CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
+    if (!failed)
+        progress_.Print(ShellQuoted(sourcePath) + " -> " + ShellQuoted(targetPath) + "\n", false);
+    return failed;
+}
+
+std::error_code VerboseFileSystem::MakeDirectory(const std::string& path)
+{
+    const std::error_code failed = Inner().MakeDirectory(path);
+    if (!failed && !dryRun_)
+        progress_.Print("kalvorin-cli: created directory " + ShellQuoted(path) + "\n", true);
+    return failed;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "copyrun/FileSystem.h"
+
+// A file system that passes every call on to another one: the base of the
+// wrappers that change a few answers (the dry run, the verbose run, tests'
+// faults) and leave the rest to the file system they wrap.
+class ForwardingFileSystem : public FileSystem {
+public:
+    explicit ForwardingFileSystem(FileSystem& inner)
+        : inner_(inner)
+    {
+    }
+
+    char Separator() const override { return inner_.Separator(); }
+    bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
+    bool IsRegularFile(const std::string& path) override { return inner_.IsRegularFile(path); }
+    std::error_code MakeDirectory(const std::string& path) override { return inner_.MakeDirectory(path); }
+    bool NameTaken(const std::string& path) override { return inner_.NameTaken(path); }
+    void ToCreatedForm(std::string& path) const override { inner_.ToCreatedForm(path); }
+    std::optional<FileId> IdentityOf(const std::string& path) override { return inner_.IdentityOf(path); }
+    std::unique_ptr<DirectoryListing> List(const std::string& path) override { return inner_.List(path); }
+
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                  const std::atomic<bool>& abandon, std::optional<FileId>* created) override
+    {
+        return inner_.CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
+    }
+
+    std::error_code WhyNoDirectory(const std::string& path) override { return inner_.WhyNoDirectory(path); }
+    std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath) override
+    {
+        return inner_.WhyNoCopy(sourcePath, targetPath);
+    }
+
+protected:
+    FileSystem& Inner() const { return inner_; }
+
+private:
+    FileSystem& inner_;
+};
