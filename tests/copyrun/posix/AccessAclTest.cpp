@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "copyrun/posix/AccessAcl.h"
-#include "support/AclValue.h"
 #include "support/TempDir.h"
+#include "support/posix/AclValue.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 
 #include "copyrun/FileSizeLimit.h"
 #include "copyrun/posix/CopyWithoutOverwrite.h"
-#include "support/AclValue.h"
 #include "support/DirectoryContents.h"
-#include "support/LimitedCopyCalls.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
+#include "support/posix/AclValue.h"
+#include "support/posix/LimitedCopyCalls.h"
+#include "support/posix/Unprivileged.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "copyrun/DirectoryPassFixture.h"
-#include "support/Unprivileged.h"
+#include "support/posix/Unprivileged.h"
 
 namespace fs = std::filesystem;
 

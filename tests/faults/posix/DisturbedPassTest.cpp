@@ -31,7 +31,7 @@
 #include "support/PassLines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
+#include "support/posix/Unprivileged.h"
 
 namespace fs = std::filesystem;
 

@@ -19,8 +19,8 @@
 #include "support/ChildProcess.h"
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
-#include "support/SteppedProcess.h"
 #include "support/TempDir.h"
+#include "support/posix/SteppedProcess.h"
 
 namespace fs = std::filesystem;
 

@@ -17,10 +17,10 @@
 #include "support/BigFile.h"
 #include "support/ChildProcess.h"
 #include "support/PassLines.h"
-#include "support/ProcessWatch.h"
-#include "support/PseudoTerminal.h"
-#include "support/SteppedProcess.h"
 #include "support/TempDir.h"
+#include "support/posix/ProcessWatch.h"
+#include "support/posix/PseudoTerminal.h"
+#include "support/posix/SteppedProcess.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "faults/CliPass.h"
 #include "faults/TreeChanges.h"
-#include "support/ExfatMount.h"
 #include "support/TempDir.h"
+#include "support/posix/ExfatMount.h"
 
 namespace fs = std::filesystem;
 

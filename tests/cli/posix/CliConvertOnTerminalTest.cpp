@@ -13,8 +13,8 @@
 
 #include "conversion/Transliteration.h"
 #include "support/ChildProcess.h"
-#include "support/ProcessWatch.h"
-#include "support/PseudoTerminal.h"
+#include "support/posix/ProcessWatch.h"
+#include "support/posix/PseudoTerminal.h"
 
 namespace {
 

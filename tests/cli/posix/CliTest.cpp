@@ -18,7 +18,7 @@
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
+#include "support/posix/Unprivileged.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CliPass.h"
+#include "faults/CliPass.h"
 #include "support/DirectoryContents.h"
 #include "support/TempDir.h"
 

@@ -15,10 +15,10 @@
 #include "faults/CliPass.h"
 #include "faults/TreeChanges.h"
 #include "support/BigFile.h"
-#include "support/ExfatMount.h"
-#include "support/LimitedCopyCalls.h"
-#include "support/SteppedProcess.h"
 #include "support/TempDir.h"
+#include "support/posix/ExfatMount.h"
+#include "support/posix/LimitedCopyCalls.h"
+#include "support/posix/SteppedProcess.h"
 
 namespace fs = std::filesystem;
 

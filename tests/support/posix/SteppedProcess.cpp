@@ -1,10 +1,10 @@
-#include "support/SteppedProcess.h"
+#include "support/posix/SteppedProcess.h"
 
 #include <csignal>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 
-#include "support/ProcessWatch.h"
+#include "support/posix/ProcessWatch.h"
 
 namespace {
 

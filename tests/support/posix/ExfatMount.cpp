@@ -1,4 +1,4 @@
-#include "support/ExfatMount.h"
+#include "support/posix/ExfatMount.h"
 
 #include <cstdio>
 #include <cstdlib>
