@@ -28,7 +28,7 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVORIN_BUILD_T
 if wanted window || wanted log; then
     cmake --build build-bench >/dev/null
 else
-    cmake --build build-bench --target kalvorin-cli >/dev/null
+    cmake --build build-bench --target kalvorin-cli publish_cost_bench >/dev/null
 fi
 cli=$PWD/build-bench/cli/kalvorin-cli
 
@@ -104,6 +104,8 @@ if wanted copy || wanted window; then
     echo "cp -r                  $t_cp s   (kalvorin / cp = $(ratio "$t_copy" "$t_cp"); goal <= 1.05)"
     echo "cp -r --preserve=mode,timestamps $t_cpkeep s   (kalvorin / cp = $(ratio "$t_copy" "$t_cpkeep"); goal <= 1.0)"
     echo "cp -r + detox -r       $t_detox s   (kalvorin / cp+detox = $(ratio "$t_copy" "$t_detox"))"
+    echo "What showing a copy only once it is whole costs by itself, the same files:"
+    build-bench/bench/publish_cost_bench "$data/files" "$target" "$rounds"
 fi
 
 if wanted big; then
