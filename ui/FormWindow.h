@@ -13,6 +13,7 @@
 #include "copyrun/RunTexts.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/QueuedRunHost.h"
+#include "ui/form/FormDescription.h"
 
 // The main window whatever its toolkit: the directories of the run, the
 // handlers that the form binds, the window's side of the log and of the copy
@@ -96,6 +97,28 @@ public:
     // The window is going: from now on nothing that a pass asks of it
     // reaches it, and a pass waiting for a box gets No.
     void DetachRunHost() { runHost_->Detach(); }
+
+    // Runs the handler that the form binds to a control by its name; None
+    // does nothing. Each toolkit routes its controls' events here.
+    void RunHandler(Handler handler)
+    {
+        switch (handler) {
+        case Handler::Button1Click:
+            return Button1Click();
+        case Handler::StartBtnClick:
+            return StartBtnClick();
+        case Handler::Button2Click:
+            return Button2Click();
+        case Handler::Timer1Timer:
+            return Timer1Timer();
+        case Handler::Button3Click:
+            return Button3Click();
+        case Handler::Button4Click:
+            return Button4Click();
+        case Handler::None:
+            return;
+        }
+    }
 
 protected:
     FormWindow() = default;

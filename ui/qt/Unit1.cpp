@@ -16,7 +16,6 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "ui/HandlerMember.h"
 #include "ui/qt/DirectoryBox.h"
 #include "ui/qt/FormBuilder.h"
 #include "ui/qt/PathDrop.h"
@@ -68,7 +67,7 @@ TForm1::TForm1()
     for (const ComponentDescription& component : form.components) {
         if (component.handler == Handler::None)
             continue;
-        const auto handler = HandlerMember<TForm1>(component.handler);
+        const auto handler = [this, bound = component.handler] { RunHandler(bound); };
         QObject* const source = FormComponent<QObject>(*this, std::string(component.name).c_str());
         if (auto* button = qobject_cast<QAbstractButton*>(source))
             connect(button, &QAbstractButton::clicked, this, handler);

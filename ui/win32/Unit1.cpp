@@ -5,7 +5,6 @@
 
 #include "copyrun/WindowTexts.h"
 #include "platform/win32/WideText.h"
-#include "ui/HandlerMember.h"
 #include "ui/form/FormDescription.h"
 #include "ui/win32/ControlText.h"
 #include "ui/win32/DirectoryBox.h"
@@ -222,8 +221,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 void TForm1::RunHandlerOf(UINT_PTR id)
 {
     const ComponentDescription* const component = controls_->ComponentOfId(id);
-    if (component && component->handler != Handler::None)
-        (this->*HandlerMember<TForm1>(component->handler))();
+    if (component)
+        RunHandler(component->handler);
 }
 
 // The first line of an empty log stands alone; every other follows one line
