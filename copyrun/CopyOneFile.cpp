@@ -35,6 +35,7 @@ FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::i
                                             identify ? &result.created : nullptr);
         if (result.reason != std::errc::file_exists)
             break;
+        search.TakenMeanwhile();
     }
     if (!result.reason) {
         search.Taken();

@@ -122,6 +122,7 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
 
     OwnCopies ownCopies(*listing, paths, files);
     NameSearch names;
+    names.LearnTarget(files, paths.DstPath);
     // A stop asked before the pass began leaves even the first entry alone.
     if (!StopRequested())
         HandleEntry(entry, *listing, paths, host, files, ownCopies, names, outcome);

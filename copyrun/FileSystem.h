@@ -66,6 +66,11 @@ public:
     // system keeps for a device ("con.txt") counts as taken too.
     virtual bool NameTaken(const std::string& path) = 0;
 
+    // False when the last level of `path` may be taken although no listing
+    // of its directory shows it, so that only NameTaken can tell: on
+    // Windows, a device's name ("con.txt"). True elsewhere.
+    virtual bool ListingShowsIfTaken(const std::string&) const { return true; }
+
     // Gives the last level of `path`, a name the run means to create, the
     // form the system's own path rules give a new entry of that name, so that
     // the name asked about, created and logged is one and the same: Windows

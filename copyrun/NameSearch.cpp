@@ -20,6 +20,11 @@ void CandidatesKey(std::string& key, std::size_t width, std::string_view base, s
 
 }  // namespace
 
+void NameSearch::LearnTarget(FileSystem& files, const std::string& dstPath)
+{
+    known_.Learn(files, dstPath);
+}
+
 bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std::string_view extension,
                           std::size_t maxLength, FileSystem& files, std::string& targetPath)
 {
@@ -35,6 +40,9 @@ bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std
             AppendCandidate(targetPath, counter, base, maxLength);
             targetPath += extension;
             files.ToCreatedForm(targetPath);
+            const std::string_view name = std::string_view(targetPath).substr(dstPath.size());
+            if (!known_.MayBeTaken(name) && files.ListingShowsIfTaken(targetPath))
+                break;
             if (!files.NameTaken(targetPath))
                 break;
         }
@@ -43,6 +51,7 @@ bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std
         else if (counter > first)
             stops_.emplace(key_, counter);
         if (counter < end) {
+            lastName_.assign(targetPath, dstPath.size());
             lastKey_.swap(key_);
             lastCounter_ = counter;
             return true;
@@ -54,8 +63,14 @@ bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std
 
 void NameSearch::Taken()
 {
+    known_.Add(lastName_);
     // Only candidates that were searched past their first counter are
     // remembered, so that names that never clash cost no memory.
     if (const auto known = stops_.find(lastKey_); known != stops_.end())
         known->second = lastCounter_ + 1;
+}
+
+void NameSearch::TakenMeanwhile()
+{
+    known_.Forget();
 }

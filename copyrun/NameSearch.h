@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "copyrun/FileSystem.h"
+#include "copyrun/KnownTargetNames.h"
 
 // The search for a free target name, with a memory of the candidates found
 // taken. Many source names can convert to one (3,000 photos all giving
@@ -28,13 +29,21 @@
 // run tests about as many names as it copies files, plus the names that
 // were in its way.
 //
+// A candidate is looked up only when what the pass knows of its target
+// (see KnownTargetNames) does not show it free.
+//
 // One memory serves one pass: one target directory and one maximum length.
 class NameSearch {
 public:
+    // Reads what the target directory `dstPath` holds, so that the names
+    // it shows free are taken without a lookup each. Without this, every
+    // candidate is looked up.
+    void LearnTarget(FileSystem& files, const std::string& dstPath);
+
     // Sets `targetPath` to the first free target path in `dstPath`: the
     // candidate of each counter in turn (see AppendCandidate), followed by
     // `extension`, in the form `files` would create it; a candidate is free
-    // when `files` finds no entry of its name.
+    // when `files` finds no entry of its name, or when it is known free.
     // Counters known to give taken names are not tested again.
     // False when no candidate is free.
     bool FindFree(const std::string& dstPath, std::string_view base, std::string_view extension, std::size_t maxLength,
@@ -46,7 +55,14 @@ public:
     // copy leaves it free.
     void Taken();
 
+    // The name the last search found turned out taken: another program took
+    // it since, and may take more. From now on every candidate is looked up.
+    void TakenMeanwhile();
+
 private:
+    KnownTargetNames known_;
+    std::string lastName_;  // the last level of the last name found
+
     // Where the last search found its free name: the key of its candidates
     // and its counter; and room for the next key, kept between searches.
     std::string lastKey_;

@@ -169,6 +169,11 @@ public:
         }
     }
 
+    bool ListingShowsIfTaken(const std::string& path) const override
+    {
+        return !IsDeviceName(std::string_view(path).substr(LastLevelStart(path)));
+    }
+
     void ToCreatedForm(std::string& path) const override
     {
         const std::size_t start = LastLevelStart(path);

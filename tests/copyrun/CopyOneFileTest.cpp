@@ -10,6 +10,7 @@
 #include "conversion/Transliteration.h"
 #include "copyrun/CopyOneFile.h"
 #include "copyrun/ForwardingFileSystem.h"
+#include "copyrun/NameSearch.h"
 #include "copyrun/NamingCases.h"
 #include "copyrun/RunTexts.h"
 #include "support/DirectoryContents.h"
@@ -204,6 +205,32 @@ TEST_F(CopyOneFileTest, NameTakenMeanwhileGivesTheNextFreeNumber)
                                                                             {"1foto.jpg", "someone else's"},
                                                                             {"2foto.jpg", "someone else's"},
                                                                             {"3foto.jpg", "mine"}}));
+}
+
+// A run that knows its target from the listing takes a name it knows free
+// without looking it up; when another program took the name since, the copy
+// finds it taken, replaces nothing and takes the next free number.
+TEST_F(CopyOneFileTest, NameTakenSinceTheTargetWasListedGivesTheNextFreeNumber)
+{
+    WriteFile(src / "Фото.JPG", "mine");
+    WriteFile(src / "Отчёт.txt", "report");
+    NameSearch names;
+    names.LearnTarget(files, paths.DstPath);
+    WriteFile(dst / "foto.jpg", "someone else's");
+    WriteFile(dst / "1foto.jpg", "someone else's");
+    WriteFile(dst / "otchjot.txt", "someone else's too");
+    for (const char* name : {"Фото.JPG", "Отчёт.txt"}) {
+        SCOPED_TRACE(name);
+        const FileResult result = DoOneFile(name, paths, 50, log, files, ListedKind::Unknown, &names);
+        EXPECT_EQ(result.outcome, FileOutcome::Copied);
+        EXPECT_FALSE(result.reason) << result.reason.message();
+    }
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"foto.jpg", "someone else's"},
+                                                                            {"1foto.jpg", "someone else's"},
+                                                                            {"2foto.jpg", "mine"},
+                                                                            {"otchjot.txt", "someone else's too"},
+                                                                            {"1otchjot.txt", "report"}}));
 }
 
 // The source is read through its own name, bytes unchanged, whatever the

@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,30 @@
 #include "copyrun/TargetName.h"
 
 namespace {
+
+// The entries of a directory held in memory, and then `end`.
+class ListingInMemory final : public DirectoryListing {
+public:
+    ListingInMemory(std::vector<std::string> names, ListingStep end)
+        : names_(std::move(names))
+        , end_(end)
+    {
+    }
+    ListingStep Next(ListedEntry& entry) override
+    {
+        if (next_ == names_.size())
+            return end_;
+        entry = ListedEntry{names_[next_++]};
+        return ListingStep::Entry;
+    }
+    std::optional<FileId> Identity() const override { return std::nullopt; }
+    std::optional<FileId> EntryIdentity(const std::string&) const override { return std::nullopt; }
+
+private:
+    std::vector<std::string> names_;
+    std::size_t next_ = 0;
+    ListingStep end_;
+};
 
 // A target directory held in memory: the names in it, kept as given, and
 // how many times a name was tested. Nothing reaches the disk.
@@ -26,9 +52,20 @@ public:
     bool NameTaken(const std::string& targetPath) override
     {
         ++probes;
-        return names.contains(targetPath);
+        return names.contains(targetPath) || unlisted.contains(targetPath);
     }
     void ToCreatedForm(std::string&) const override {}
+    bool ListingShowsIfTaken(const std::string& targetPath) const override { return !unlisted.contains(targetPath); }
+    // The names under `path` (a prefix that ends in "/", or "" for the
+    // names without one), as the names are now.
+    std::unique_ptr<DirectoryListing> List(const std::string& path) override
+    {
+        std::vector<std::string> listed;
+        for (const std::string& name : names)
+            if (name.starts_with(path) && name.find('/', path.size()) == std::string::npos)
+                listed.push_back(name.substr(path.size()));
+        return std::make_unique<ListingInMemory>(std::move(listed), listingEnd);
+    }
     std::error_code CopyToNewName(const std::string&, ListedKind, const std::string&, const std::atomic<bool>&,
                                   std::optional<FileId>*) override
     {
@@ -37,6 +74,8 @@ public:
 
     std::unordered_set<std::string> names;
     std::int64_t probes = 0;
+    ListingStep listingEnd = ListingStep::End;
+    std::unordered_set<std::string> unlisted;  // taken by the system, never listed (Windows' devices)
 };
 
 // The search as it reads: every candidate from the plain name up.
@@ -146,18 +185,32 @@ std::vector<SearchCase> SearchCases()
     return cases;
 }
 
+// Each case once with a search that looks up every candidate, and once
+// with one that knows the target.
+std::vector<std::pair<SearchCase, bool>> CasesLearnedAndNot()
+{
+    std::vector<std::pair<SearchCase, bool>> cases;
+    for (const bool learned : {false, true})
+        for (SearchCase& c : SearchCases())
+            cases.emplace_back(std::move(c), learned);
+    return cases;
+}
+
 // Whatever the order of the files and whatever was taken before, the
 // remembered search chooses, file by file, the name that a search from the
-// plain name chooses.
+// plain name chooses; also when it knows the target from its listing and
+// looks up only the names that it may hold.
 TEST(NameSearchTest, ChoosesTheNamesOfASearchFromThePlainName)
 {
-    for (const SearchCase& c : SearchCases()) {
-        SCOPED_TRACE(c.label);
+    for (const auto& [c, learned] : CasesLearnedAndNot()) {
+        SCOPED_TRACE(c.label + (learned ? ", target learned" : ""));
         NamesInMemory remembered(c.takenBefore);
         NamesInMemory plain(c.takenBefore);
         for (int run = 0; run < c.runs; ++run) {
             SCOPED_TRACE("run " + std::to_string(run));
             NameSearch names;
+            if (learned)
+                names.LearnTarget(remembered, "");
             int fileNumber = 0;
             for (const File& file : c.files) {
                 for (int i = 0; i < file.times; ++i, ++fileNumber) {
@@ -172,6 +225,8 @@ TEST(NameSearchTest, ChoosesTheNamesOfASearchFromThePlainName)
                     if (!file.copyFails) {
                         remembered.names.insert(chosen);
                         plain.names.insert(expected);
+                        if (learned)
+                            names.Taken();
                     }
                 }
             }
@@ -271,6 +326,79 @@ TEST(NameSearchTest, NoFreeNameIsRememberedToo)
 
     EXPECT_TRUE(names.FindFree("", "y", ".t", 1, target, chosen));
     EXPECT_EQ(chosen, "y.t");
+}
+
+// Into a target it has read, a run of names that clash with nothing
+// looks up almost none of them (a name whose hash meets a known one's is
+// looked up); names that clash with the target's are looked up as before,
+// also where the target shows them in capitals, for a file system that
+// ignores case.
+TEST(NameSearchTest, ALearnedTargetIsAskedOnlyAboutNamesItMayHold)
+{
+    constexpr int Files = 3000;
+    NamesInMemory target({"dst/old.jpg", "dst/1old.jpg", "dst/FOTO.JPG"});
+    NameSearch names;
+    names.LearnTarget(target, "dst/");
+    for (int i = 0; i < Files; ++i) {
+        std::string chosen;
+        ASSERT_TRUE(names.FindFree("dst/", "new" + std::to_string(i), ".jpg", 50, target, chosen));
+        ASSERT_EQ(chosen, "dst/new" + std::to_string(i) + ".jpg");
+        target.names.insert(chosen);
+        names.Taken();
+    }
+    EXPECT_LE(target.probes, Files / 100);
+
+    target.probes = 0;
+    std::string chosen;
+    ASSERT_TRUE(names.FindFree("dst/", "old", ".jpg", 50, target, chosen));
+    EXPECT_EQ(chosen, "dst/2old.jpg");
+    EXPECT_GE(target.probes, 2);
+    target.probes = 0;
+    ASSERT_TRUE(names.FindFree("dst/", "foto", ".jpg", 50, target, chosen));
+    EXPECT_EQ(chosen, "dst/foto.jpg");  // the names in memory tell case apart
+    EXPECT_EQ(target.probes, 1);
+}
+
+// What the target's listing cannot tell is always looked up: names the
+// system keeps without listing them, and every name of a target whose
+// listing broke off or that another program writes into meanwhile.
+TEST(NameSearchTest, WhatTheListingCannotTellIsLookedUp)
+{
+    std::string chosen;
+    {
+        SCOPED_TRACE("a name no listing shows");
+        NamesInMemory target({});
+        target.unlisted.insert("dst/con.txt");
+        NameSearch names;
+        names.LearnTarget(target, "dst/");
+        ASSERT_TRUE(names.FindFree("dst/", "con", ".txt", 50, target, chosen));
+        EXPECT_EQ(chosen, "dst/1con.txt");
+    }
+    {
+        SCOPED_TRACE("a listing that broke off");
+        NamesInMemory target({"dst/a.txt"});
+        target.listingEnd = ListingStep::ReadError;
+        NameSearch names;
+        names.LearnTarget(target, "dst/");
+        ASSERT_TRUE(names.FindFree("dst/", "b", ".txt", 50, target, chosen));
+        EXPECT_EQ(target.probes, 1);
+    }
+    {
+        SCOPED_TRACE("a name taken after the listing");
+        NamesInMemory target({});
+        NameSearch names;
+        names.LearnTarget(target, "dst/");
+        target.names.insert("dst/a.txt");
+        ASSERT_TRUE(names.FindFree("dst/", "a", ".txt", 50, target, chosen));
+        EXPECT_EQ(chosen, "dst/a.txt");  // its copy fails: the name is taken
+        EXPECT_EQ(target.probes, 0);
+        names.TakenMeanwhile();
+        ASSERT_TRUE(names.FindFree("dst/", "a", ".txt", 50, target, chosen));
+        EXPECT_EQ(chosen, "dst/1a.txt");
+        target.probes = 0;
+        ASSERT_TRUE(names.FindFree("dst/", "b", ".txt", 50, target, chosen));
+        EXPECT_EQ(target.probes, 1) << "after a name taken meanwhile, every name is looked up";
+    }
 }
 
 }  // namespace
