@@ -35,9 +35,13 @@ void KnownTargetNames::Learn(FileSystem& files, const std::string& dstPath)
         return;
     bits_.assign(BitCount / WordBits, 0);
     ListedEntry entry;
-    for (;;) {
+    for (int listed = 0;; ++listed) {
         switch (listing->Next(entry)) {
         case ListingStep::Entry:
+            if (listed == MaxListed) {
+                Forget();
+                return;
+            }
             ToAsciiLower(entry.name);
             Add(entry.name);
             continue;

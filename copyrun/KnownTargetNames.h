@@ -23,8 +23,14 @@ class FileSystem;
 class KnownTargetNames {
 public:
     // Reads the listing of the directory `dstPath`. When it cannot be read
-    // to its end, nothing is known and every name is asked about.
+    // to its end, or holds more than MaxListed entries, nothing is known and
+    // every name is asked about.
     void Learn(FileSystem& files, const std::string& dstPath);
+
+    // A longer listing is not read to its end: on a slow network share,
+    // reading it could take longer than the lookups it saves, and the run
+    // would neither copy nor stop meanwhile.
+    static constexpr int MaxListed = 65536;
 
     // False only for a name known to be free: a name of the run's own
     // converted form (lower case), the last level of a path.

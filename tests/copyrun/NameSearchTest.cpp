@@ -384,6 +384,16 @@ TEST(NameSearchTest, WhatTheListingCannotTellIsLookedUp)
         EXPECT_EQ(target.probes, 1);
     }
     {
+        SCOPED_TRACE("a listing too long to read to its end");
+        NamesInMemory target({});
+        for (int i = 0; i <= KnownTargetNames::MaxListed; ++i)
+            target.names.insert("dst/" + std::to_string(i) + ".old");
+        NameSearch names;
+        names.LearnTarget(target, "dst/");
+        ASSERT_TRUE(names.FindFree("dst/", "new", ".txt", 50, target, chosen));
+        EXPECT_EQ(target.probes, 1);
+    }
+    {
         SCOPED_TRACE("a name taken after the listing");
         NamesInMemory target({});
         NameSearch names;
