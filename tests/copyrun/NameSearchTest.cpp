@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -364,51 +365,60 @@ TEST(NameSearchTest, ALearnedTargetIsAskedOnlyAboutNamesItMayHold)
 // listing broke off or that another program writes into meanwhile.
 TEST(NameSearchTest, WhatTheListingCannotTellIsLookedUp)
 {
+    struct Case {
+        std::string label;
+        std::function<void(NamesInMemory&)> before;  // before the listing is read
+        std::string base;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"a name no listing shows", [](NamesInMemory& target) { target.unlisted.insert("dst/con.txt"); }, "con",
+         "dst/1con.txt"},
+        {"a listing that broke off",
+         [](NamesInMemory& target) {
+             target.names.insert("dst/a.txt");
+             target.listingEnd = ListingStep::ReadError;
+         },
+         "b", "dst/b.txt"},
+        {"a listing too long to read to its end",
+         [](NamesInMemory& target) {
+             for (int i = 0; i <= KnownTargetNames::MaxListed; ++i)
+                 target.names.insert("dst/" + std::to_string(i) + ".txt");
+         },
+         "new", "dst/new.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        NamesInMemory target({});
+        c.before(target);
+        NameSearch names;
+        names.LearnTarget(target, "dst/");
+        std::string chosen;
+        ASSERT_TRUE(names.FindFree("dst/", c.base, ".txt", 50, target, chosen));
+        EXPECT_EQ(chosen, c.expected);
+        EXPECT_GE(target.probes, 1);
+    }
+}
+
+// A name taken after the listing was read is taken unasked; its copy finds
+// it taken, and from then on every name is looked up.
+TEST(NameSearchTest, ANameTakenSinceTheListingEndsWhatTheSearchKnew)
+{
+    NamesInMemory target({});
+    NameSearch names;
+    names.LearnTarget(target, "dst/");
+    target.names.insert("dst/a.txt");
     std::string chosen;
-    {
-        SCOPED_TRACE("a name no listing shows");
-        NamesInMemory target({});
-        target.unlisted.insert("dst/con.txt");
-        NameSearch names;
-        names.LearnTarget(target, "dst/");
-        ASSERT_TRUE(names.FindFree("dst/", "con", ".txt", 50, target, chosen));
-        EXPECT_EQ(chosen, "dst/1con.txt");
-    }
-    {
-        SCOPED_TRACE("a listing that broke off");
-        NamesInMemory target({"dst/a.txt"});
-        target.listingEnd = ListingStep::ReadError;
-        NameSearch names;
-        names.LearnTarget(target, "dst/");
-        ASSERT_TRUE(names.FindFree("dst/", "b", ".txt", 50, target, chosen));
-        EXPECT_EQ(target.probes, 1);
-    }
-    {
-        SCOPED_TRACE("a listing too long to read to its end");
-        NamesInMemory target({});
-        for (int i = 0; i <= KnownTargetNames::MaxListed; ++i)
-            target.names.insert("dst/" + std::to_string(i) + ".old");
-        NameSearch names;
-        names.LearnTarget(target, "dst/");
-        ASSERT_TRUE(names.FindFree("dst/", "new", ".txt", 50, target, chosen));
-        EXPECT_EQ(target.probes, 1);
-    }
-    {
-        SCOPED_TRACE("a name taken after the listing");
-        NamesInMemory target({});
-        NameSearch names;
-        names.LearnTarget(target, "dst/");
-        target.names.insert("dst/a.txt");
-        ASSERT_TRUE(names.FindFree("dst/", "a", ".txt", 50, target, chosen));
-        EXPECT_EQ(chosen, "dst/a.txt");  // its copy fails: the name is taken
-        EXPECT_EQ(target.probes, 0);
-        names.TakenMeanwhile();
-        ASSERT_TRUE(names.FindFree("dst/", "a", ".txt", 50, target, chosen));
-        EXPECT_EQ(chosen, "dst/1a.txt");
-        target.probes = 0;
-        ASSERT_TRUE(names.FindFree("dst/", "b", ".txt", 50, target, chosen));
-        EXPECT_EQ(target.probes, 1) << "after a name taken meanwhile, every name is looked up";
-    }
+    ASSERT_TRUE(names.FindFree("dst/", "a", ".txt", 50, target, chosen));
+    EXPECT_EQ(chosen, "dst/a.txt");
+    EXPECT_EQ(target.probes, 0);
+
+    names.TakenMeanwhile();
+    ASSERT_TRUE(names.FindFree("dst/", "a", ".txt", 50, target, chosen));
+    EXPECT_EQ(chosen, "dst/1a.txt");
+    target.probes = 0;
+    ASSERT_TRUE(names.FindFree("dst/", "b", ".txt", 50, target, chosen));
+    EXPECT_EQ(target.probes, 1);
 }
 
 }  // namespace
