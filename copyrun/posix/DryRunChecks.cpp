@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "copyrun/FileSystem.h"
 #include "platform/posix/LastError.h"
 
 namespace {
@@ -59,10 +60,9 @@ std::error_code WhyNoDirectory(const std::string& path)
     return WhyNoEntryIn(ParentOf(path));
 }
 
-std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath)
+std::error_code WhyNoCopy(FileSystem& files, const std::string& sourcePath, const std::string& targetPath)
 {
-    struct stat source {};
-    if (stat(sourcePath.c_str(), &source) != 0 || !S_ISREG(source.st_mode))
+    if (!files.IsRegularFile(sourcePath))
         return std::make_error_code(std::errc::not_supported);
     if (faccessat(AT_FDCWD, sourcePath.c_str(), R_OK, AT_EACCESS) != 0)
         return LastError();

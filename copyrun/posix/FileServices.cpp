@@ -62,7 +62,7 @@ public:
 
     std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath) override
     {
-        return ::WhyNoCopy(sourcePath, targetPath);
+        return ::WhyNoCopy(*this, sourcePath, targetPath);
     }
 };
 
