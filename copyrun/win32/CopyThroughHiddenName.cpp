@@ -102,8 +102,8 @@ std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& sour
     std::optional<FileId> id;
     if (created)
         id = IdentityOfHandle(out.get());
-    if (!error && !out.Close())
-        error = LastSystemError();
+    if (!error)
+        error = out.Close();
     if (!error && abandon.load(std::memory_order_relaxed))
         error = Abandoned();
     // No MOVEFILE_REPLACE_EXISTING: a name taken meanwhile, by anything,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <system_error>
 #include <utility>
 #include <windows.h>
+
+#include "platform/win32/SystemError.h"
 
 // Owns one open Windows handle, closed when it goes.
 class FileHandle {
@@ -25,13 +28,15 @@ public:
     bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
     HANDLE get() const { return handle_; }
 
-    // Closes now; false when closing failed (for a written file: the system
-    // may not have its content).
-    bool Close()
+    // Closes now; the system's reason when closing failed (for a written
+    // file: the system may not have its content), as FileDescriptor gives it.
+    std::error_code Close()
     {
-        const bool closed = !valid() || CloseHandle(handle_);
+        std::error_code error;
+        if (valid() && !CloseHandle(handle_))
+            error = LastSystemError();
         handle_ = INVALID_HANDLE_VALUE;
-        return closed;
+        return error;
     }
 
 private:
