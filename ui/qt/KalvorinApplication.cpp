@@ -6,9 +6,7 @@
 #include <QPixmap>
 #include <QTranslator>
 
-#include "copyrun/RunHost.h"
-#include "copyrun/WindowTexts.h"
-#include "ui/ApplicationMessageBox.h"
+#include "ui/ProgramErrorBox.h"
 #include "ui/qt/kalvorin.xpm"
 
 KalvorinApplication::KalvorinApplication(int& argc, char** argv)
@@ -33,12 +31,7 @@ bool KalvorinApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        ShowException(error);
+        ShowProgramError(error);
     }
     return false;
-}
-
-void ShowException(const std::exception& error)
-{
-    ApplicationMessageBox(error.what(), ProgramErrorCaption, Mb::Ok | Mb::IconError);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <exception>
-
 #include <QApplication>
 
 // The description of the program, kept on the application object as the
@@ -18,7 +16,3 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// The exception display: the message in a box with the error icon and an OK
-// button, captioned with the application's name.
-void ShowException(const std::exception& error);

@@ -5,7 +5,7 @@
 #include <QCommandLineParser>
 #include <QLineEdit>
 
-#include "copyrun/WindowTexts.h"
+#include "ui/WindowTexts.h"
 #include "ui/qt/DirectoryBox.h"
 #include "ui/qt/Unit1.h"
 

@@ -5,6 +5,7 @@
 #include "copyrun/ExitStatus.h"
 #include "copyrun/FileSizeLimit.h"
 #include "ui/ProgramEnd.h"
+#include "ui/ProgramErrorBox.h"
 #include "ui/qt/KalvorinApplication.h"
 #include "ui/qt/StartArguments.h"
 #include "ui/qt/Unit1.h"
@@ -23,7 +24,7 @@ int main(int argc, char* argv[])
         window->show();
         KalvorinApplication::exec();
     } catch (const std::exception& error) {
-        ShowException(error);
+        ShowProgramError(error);
     }
 
     EndRunningPassForExit(window.get());

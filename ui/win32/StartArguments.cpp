@@ -6,9 +6,9 @@
 
 #include "copyrun/ExitStatus.h"
 #include "copyrun/RunHost.h"
-#include "copyrun/WindowTexts.h"
 #include "platform/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/WindowTexts.h"
 #include "ui/win32/DirectoryBox.h"
 #include "ui/win32/Unit1.h"
 

@@ -3,12 +3,13 @@
 #include <exception>
 #include <stdexcept>
 
-#include "copyrun/WindowTexts.h"
 #include "platform/win32/WideText.h"
+#include "ui/ProgramErrorBox.h"
 #include "ui/form/FormDescription.h"
 #include "ui/win32/ControlText.h"
 #include "ui/win32/DirectoryBox.h"
 #include "ui/win32/FormControls.h"
+#include "ui/win32/WindowClass.h"
 #include "ui/win32/WindowRunHost.h"
 
 TForm1* Form1 = nullptr;
@@ -23,22 +24,6 @@ constexpr int ProgramIconId = 1;
 HINSTANCE ThisModule()
 {
     return GetModuleHandleW(nullptr);
-}
-
-void RegisterWindowClass(WNDPROC procedure)
-{
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (GetClassInfoExW(ThisModule(), WindowClassName, &windowClass))
-        return;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = ThisModule();
-    windowClass.hIcon = LoadIconW(ThisModule(), MAKEINTRESOURCEW(ProgramIconId));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = WindowClassName;
-    if (!RegisterClassExW(&windowClass))
-        throw std::runtime_error("the window's class could not be registered");
 }
 
 bool IsButton(HWND control)
@@ -64,7 +49,9 @@ LRESULT CALLBACK LogKeys(HWND log, UINT message, WPARAM wParam, LPARAM lParam, U
 TForm1::TForm1()
 {
     Form1 = this;
-    RegisterWindowClass(WindowProc);
+    RegisterWindowClassOnce(WindowClassName, WindowProc,
+                            {LoadIconW(ThisModule(), MAKEINTRESOURCEW(ProgramIconId)), LoadCursorW(nullptr, IDC_ARROW),
+                             reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
     const FormDescription& form = MainForm();
     Handle = CreateWindowExW(0, WindowClassName, WideFromUtf8(form.window.caption).c_str(), FrameStyle(form.window),
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ThisModule(),
@@ -155,11 +142,7 @@ bool TForm1::TakeKeyboardMessage(MSG& message)
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* const form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* const form = WindowObject<TForm1>(window, message, lParam);
     if (!form || !form->controls_)
         return DefWindowProcW(window, message, wParam, lParam);
     // An error must not unwind through the system's code: it is shown, and
@@ -167,7 +150,7 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     try {
         return form->HandleMessage(message, wParam, lParam);
     } catch (const std::exception& error) {
-        form->MessageBox(error.what(), ProgramErrorCaption, Mb::Ok | Mb::IconError);
+        ShowProgramError(error);
     }
     return 0;
 }

@@ -3,10 +3,8 @@
 #include <optional>
 
 #include "copyrun/FileSizeLimit.h"
-#include "copyrun/RunHost.h"
-#include "copyrun/WindowTexts.h"
-#include "ui/ApplicationMessageBox.h"
 #include "ui/ProgramEnd.h"
+#include "ui/ProgramErrorBox.h"
 #include "ui/win32/MessageLoop.h"
 #include "ui/win32/StartArguments.h"
 #include "ui/win32/Unit1.h"
@@ -33,7 +31,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         while (GetMessageW(&message, nullptr, 0, 0) > 0)
             DeliverMessage(window.get(), message);
     } catch (const std::exception& error) {
-        ApplicationMessageBox(error.what(), ProgramErrorCaption, Mb::Ok | Mb::IconError);
+        ShowProgramError(error);
     }
 
     EndRunningPassForExit(window.get());

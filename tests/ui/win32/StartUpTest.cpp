@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "copyrun/WindowTexts.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/win32/Utf8Path.h"
+#include "ui/WindowTexts.h"
 #include "ui/form/FormDescription.h"
 #include "ui/win32/ControlText.h"
 #include "ui/win32/FormControls.h"
