@@ -13,6 +13,7 @@
 #include "copyrun/RunTexts.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/QueuedRunHost.h"
+#include "ui/WindowContracts.h"
 #include "ui/form/FormDescription.h"
 
 // The main window whatever its toolkit: the directories of the run, the
@@ -22,17 +23,7 @@
 //
 // `Form`, the toolkit's TForm1, derives from it, holds the controls under
 // the form's names, makes the run host, and gives what only a toolkit can
-// do, on the window's thread:
-//   BoxText(box)              the text of an edit box, UTF-8
-//   DirectoryIn(box)          the directory that the source or the target box
-//                             names, as the run is to take it
-//   ShowCaption(label, text)  a label's new text, the label fitted to it
-//   ClearLog(), CopyLog()     empties the log; selects it all and puts it on
-//                             the clipboard, CR LF between lines
-//   IsEnabled(control), Enable(control, enabled)
-//   HasFocus(control), MoveFocus(control), and the window itself as a place
-//                             for the focus: WindowItself()
-//   AppendLogLines(lines)     for the run host, as QueuedRunHost says
+// do, as ToolkitForm and RunHostWindow name it.
 template <class Form>
 class FormWindow {
 public:
@@ -120,19 +111,6 @@ public:
         }
     }
 
-protected:
-    FormWindow() = default;
-    ~FormWindow() = default;
-    FormWindow(const FormWindow&) = delete;
-    FormWindow& operator=(const FormWindow&) = delete;
-
-    // What the core sees of the window; the toolkit's window makes it first.
-    std::shared_ptr<QueuedRunHost<Form>> runHost_;
-
-private:
-    // The run host turns the run buttons on and off.
-    friend class QueuedRunHost<Form>;
-
     // Turns StartBtn or Button2 on or off, keeping the focus on the two. A
     // run switches them one after the other. The focus on the one going off
     // moves to the other, and waits in the window while that one is still
@@ -159,6 +137,17 @@ private:
         }
     }
 
+protected:
+    // Made by the toolkit's window, once its type is complete.
+    FormWindow() { static_assert(ToolkitForm<Form>, "a toolkit's window gives what ToolkitForm names"); }
+    ~FormWindow() = default;
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+    // What the core sees of the window; the toolkit's window makes it first.
+    std::shared_ptr<QueuedRunHost<Form>> runHost_;
+
+private:
     Form& Self() { return static_cast<Form&>(*this); }
 
     // The run button that takes the focus once it is enabled, if any.

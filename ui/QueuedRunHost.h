@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "copyrun/RunHost.h"
+#include "ui/WindowContracts.h"
 
 // The window as a pass's worker reaches it, whatever the toolkit. A call
 // made on the window's own thread acts at once, unless changes asked for
@@ -24,10 +25,10 @@
 // MessageBox answers Id::No, so a worker never touches a dying window and
 // never waits for it.
 //
-// The window class gives, on its own thread:
-// AppendLogLines(std::span<const std::string>), SetRunButtonEnabled(RunButton,
-// bool) and MessageBox(text, caption, flags). Each toolkit says what its
-// window's thread is and how that thread is woken.
+// The window gives what RunHostWindow names. Each toolkit says what its
+// window's thread is and how that thread is woken, and has that thread carry
+// out the queue in batches (ApplyQueuedBatch), so that both windows answer
+// alike however many lines a run writes.
 template <class Window>
 class QueuedRunHost : public RunHost {
 public:
@@ -108,6 +109,7 @@ protected:
     explicit QueuedRunHost(Window& window)
         : window_(&window)
     {
+        static_assert(RunHostWindow<Window>, "a run host's window appends lines, sets run buttons and shows boxes");
     }
 
     // True on the window's thread.

@@ -45,12 +45,8 @@ public:
     QLineEdit* MaxFNameEdit;
     QLabel* Label5;
 
-private:
-    // The handlers ask the toolkit through these, and the run host appends
-    // with AppendLogLines.
-    friend class FormWindow<TForm1>;
-    friend class QueuedRunHost<TForm1>;
-
+    // What the shared window and the run host ask of Qt (ToolkitForm,
+    // RunHostWindow), on the window's thread.
     static std::string BoxText(const QLineEdit* box);
     // "~" is the user's home, as in a shell; the box shows the path the run
     // takes.

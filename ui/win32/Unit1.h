@@ -49,17 +49,8 @@ public:
     // taken, and must then not be dispatched.
     bool TakeKeyboardMessage(MSG& message);
 
-private:
-    // The handlers ask the toolkit through these, and the run host appends
-    // with AppendLogLines.
-    friend class FormWindow<TForm1>;
-    friend class QueuedRunHost<TForm1>;
-
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // The handler that the form binds to the component with this id.
-    void RunHandlerOf(UINT_PTR id);
-
+    // What the shared window and the run host ask of Win32 (ToolkitForm,
+    // RunHostWindow), on the window's thread.
     static std::string BoxText(HWND box);
     static std::string DirectoryIn(HWND box);
     void ShowCaption(HWND label, const std::string& text);
@@ -74,6 +65,12 @@ private:
     HWND WindowItself() const;
     // The append itself, on the window's thread.
     void AppendLogLines(std::span<const std::string> lines);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The handler that the form binds to the component with this id.
+    void RunHandlerOf(UINT_PTR id);
 
     std::unique_ptr<FormControls> controls_;
     // The focus the window gives back when it is activated again.

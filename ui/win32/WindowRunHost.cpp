@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ui/win32/Unit1.h"
+#include "ui/win32/WindowClass.h"
 
 namespace {
 
@@ -15,23 +16,13 @@ using HostReference = std::weak_ptr<WindowRunHost>;
 
 std::shared_ptr<WindowRunHost> WindowRunHost::Create(TForm1& window)
 {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wakerClass{};
-    wakerClass.cbSize = sizeof wakerClass;
-    if (!GetClassInfoExW(instance, WakerClassName, &wakerClass)) {
-        wakerClass.lpfnWndProc = WakerProc;
-        wakerClass.hInstance = instance;
-        wakerClass.lpszClassName = WakerClassName;
-        if (!RegisterClassExW(&wakerClass))
-            throw std::runtime_error("the window's run host could not be registered");
-    }
-
+    RegisterWindowClassOnce(WakerClassName, WakerProc);
     std::shared_ptr<WindowRunHost> host(new WindowRunHost(window));
     // The waker holds the host weakly, as a pass may outlive the window and
     // the window the host.
     auto reference = std::make_unique<HostReference>(host);
     host->waker_ = CreateWindowExW(0, WakerClassName, L"", WS_CHILD | WS_DISABLED, 0, 0, 0, 0, window.Handle, nullptr,
-                                   instance, reference.get());
+                                   GetModuleHandleW(nullptr), reference.get());
     if (!host->waker_)
         throw std::runtime_error("the window's run host could not be made");
     reference.release();  // the waker's own now, until it goes
@@ -59,22 +50,18 @@ void WindowRunHost::WakeWindowThread()
 
 LRESULT CALLBACK WindowRunHost::WakerProc(HWND waker, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    HostReference* const reference = WindowObject<HostReference>(waker, message, lParam);
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(waker, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
-        break;
     case QueuedChangesMessage:
-        if (const std::shared_ptr<WindowRunHost> host =
-                reinterpret_cast<HostReference*>(GetWindowLongPtrW(waker, GWLP_USERDATA))->lock()) {
-            // Cleared before the queue is emptied, so that a change queued
-            // while it is emptied posts a message of its own.
+        if (const std::shared_ptr<WindowRunHost> host = reference->lock()) {
+            // Cleared before a batch is carried out, so that a change queued
+            // meanwhile, or what the batch leaves, posts a message of its own.
             host->wakeUpPosted_ = false;
-            host->ApplyQueuedChanges();
+            host->ApplyQueuedBatch();
         }
         return 0;
     case WM_NCDESTROY:
-        delete reinterpret_cast<HostReference*>(GetWindowLongPtrW(waker, GWLP_USERDATA));
+        delete reference;
         SetWindowLongPtrW(waker, GWLP_USERDATA, 0);
         break;
     }
