@@ -21,14 +21,11 @@
 
 namespace {
 
-// The conversion's own error line goes to standard error.
+// The conversion's own error line goes to standard error, after the
+// program's name as every line there.
 class StderrLog : public LogSink {
 public:
-    void AddToLog(std::string line) override
-    {
-        line += '\n';
-        WriteErr(line);
-    }
+    void AddToLog(std::string line) override { WriteErr("kalvorin-cli: " + line + "\n"); }
 };
 
 // The most bytes of a name converted in one go: a longer name goes through

@@ -57,7 +57,7 @@ TEST(CliConvert, EmptyNameGivesEmptyLineErrorLineAndStatusOne)
     for (const ProcessResult& r : {RunCli({"convert", "a", "", "b"}), RunCli({"convert"}, "a\n\r\nb\n")}) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "a\n\nb\n");
-        EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
+        EXPECT_EQ(r.err, "kalvorin-cli: " + std::string(EmptyNameLine) + "\n");
     }
 }
 
@@ -108,7 +108,7 @@ TEST(CliConvert, NamesLongerThanAnyBuffer)
     ProcessResult r = RunCli({"convert"}, "a\n" + name + "\r\n\nb");
     EXPECT_EQ(r.status, 1);  // the empty line after the long one
     EXPECT_TRUE(r.out == "a\n" + converted + "\n\nb\n") << "output differs";
-    EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
+    EXPECT_EQ(r.err, "kalvorin-cli: " + std::string(EmptyNameLine) + "\n");
 
     r = RunCli({"convert", "-0"}, name + '\0' + name);
     EXPECT_EQ(r.status, 0);
@@ -190,7 +190,7 @@ TEST(CliConvert, NulSeparatedNames)
         const ProcessResult r = RunCli(c.args, c.input);
         EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
         EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
-        EXPECT_EQ(r.err, c.status ? std::string(EmptyNameLine) + "\n" : "");
+        EXPECT_EQ(r.err, c.status ? "kalvorin-cli: " + std::string(EmptyNameLine) + "\n" : "");
     }
 }
 
@@ -244,7 +244,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
     UsageCase{"version_with_command", {"--version", "copy", "a", "b"}, 64, "extra operand 'copy'"},
     UsageCase{"no_command", {}, 64, "no command"},
     UsageCase{"unknown_command", {"rename"}, 64, "unknown command 'rename'"},
-    UsageCase{"copy_one_operand", {"copy", "/tmp"}, 64, "TARGET"},
+    UsageCase{"version_with_help", {"--version", "--help"}, 64, "extra operand '--help'"},
+    UsageCase{"help_with_version", {"--help", "--version"}, 64, "extra operand '--help'"},
+    UsageCase{"copy_no_operand", {"copy"}, 64, "kalvorin-cli: missing operand"},
+    UsageCase{"copy_one_operand", {"copy", "/tmp"}, 64, "missing TARGET operand after '/tmp'"},
     UsageCase{"copy_three_operands", {"copy", "a", "b", "c"}, 64, "extra operand 'c'"},
     UsageCase{"unknown_option", {"copy", "--force", "a", "b"}, 64, "unrecognized option '--force'"},
     UsageCase{"unknown_option_alone", {"--force"}, 64, "unrecognized option '--force'"},
@@ -253,7 +256,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
     UsageCase{"unknown_option_after_dashes_is_an_operand", {"copy", "a", "--", "--x", "c"}, 64,
               "extra operand 'c'"},
     UsageCase{"version_inside_a_command", {"copy", "--version", "a", "b"}, 64, "unrecognized option '--version'"},
-    UsageCase{"length_without_value", {"copy", "a", "b", "--max-length"}, 64, "--max-length"},
+    UsageCase{"length_without_value", {"copy", "a", "b", "--max-length"}, 64,
+              "kalvorin-cli: option '--max-length' requires an argument"},
+    UsageCase{"short_length_without_value", {"copy", "a", "b", "-l"}, 64,
+              "kalvorin-cli: option requires an argument -- 'l'"},
+    UsageCase{"grouped_length_without_value", {"copy", "a", "b", "-nl"}, 64,
+              "kalvorin-cli: option requires an argument -- 'l'"},
+    UsageCase{"convert_length_without_value", {"convert", "--file-names", "-l"}, 64,
+              "kalvorin-cli: option requires an argument -- 'l'"},
     UsageCase{"length_without_file_names", {"convert", "-l", "20", "x"}, 64, "--file-names"},
     UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "invalid option -- 'x'"}));
 // clang-format on
