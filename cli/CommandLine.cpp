@@ -54,6 +54,21 @@ std::optional<std::string> Leftover(const CLI::App& app, const CLI::App& copy, b
     return "unknown command '" + rest.front() + "'";
 }
 
+// The maximum length given with no value after it, as GNU tools say it for
+// the spelling used: "-l" (alone or ending a group of flags) or "--max-length".
+std::string MissingValue(const std::vector<std::string>& args)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool last = i + 1 == args.size() || (args[i + 1].size() > 1 && args[i + 1].starts_with('-'));
+        if (arg == "--max-length" && last)
+            return "option '--max-length' requires an argument";
+        if (arg.size() > 1 && arg.starts_with('-') && !arg.starts_with("--") && arg.ends_with('l') && last)
+            break;
+    }
+    return "option requires an argument -- 'l'";
+}
+
 }  // namespace
 
 Request ParseCommandLine(const std::vector<std::string>& args)
@@ -84,20 +99,36 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     copy->add_option("SOURCE", copyRequest.source)->required();
     copy->add_option("TARGET", copyRequest.target)->required();
 
+    // --version with anything else, --help included, is a usage error.
+    const auto versionWithMore = [&args] {
+        return UsageError{"extra operand '" + (args[0] == "--version" ? args[1] : args[0]) + "'"};
+    };
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
+        if (version)
+            return versionWithMore();
         return ShowHelp{};
     } catch (const CLI::ParseError& e) {
         // An unknown option is named before what it made go missing.
-        return UsageError{Leftover(app, *copy, version).value_or(e.what())};
+        if (const std::optional<std::string> leftover = Leftover(app, *copy, version))
+            return UsageError{*leftover};
+        // Only the maximum length takes a value.
+        if (dynamic_cast<const CLI::ArgumentMismatch*>(&e))
+            return UsageError{MissingValue(args)};
+        if (dynamic_cast<const CLI::RequiredError*>(&e) && copy->parsed()) {
+            if (copyRequest.source.empty())
+                return UsageError{"missing operand"};
+            return UsageError{"missing TARGET operand after '" + copyRequest.source + "'"};
+        }
+        return UsageError{e.what()};
     }
     if (const std::optional<std::string> leftover = Leftover(app, *copy, version))
         return UsageError{*leftover};
     if (version) {
         if (args.size() > 1)
-            return UsageError{"extra operand '" + (args[0] == "--version" ? args[1] : args[0]) + "'"};
+            return versionWithMore();
         return ShowVersion{};
     }
     if (convert->parsed())

@@ -1,6 +1,7 @@
 #include "cli/ConsoleHost.h"
 
 #include "cli/ProgressTicker.h"
+#include "cli/RefusalReasons.h"
 
 void ConsoleHost::AddToLog(std::string line)
 {
@@ -17,7 +18,10 @@ int ConsoleHost::MessageBox(std::string text, std::string, int flags)
     // asked, so nothing is said.
     if (question && createTarget_)
         return Id::Yes;
-    progress_.Print("kalvorin-cli: " + text + "\n", true);
+    std::string lines = "kalvorin-cli: " + text + "\n";
+    if (const std::string reason = reasons_.After(text); !reason.empty())
+        lines += "kalvorin-cli: " + reason + "\n";
+    progress_.Print(lines, true);
     return question ? Id::No : Id::Ok;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/RefusalReasons.h"
 #include "cli/StandardStreams.h"
 #include "conversion/LogSink.h"
 #include "conversion/Transliteration.h"
@@ -20,14 +21,11 @@
 
 namespace {
 
-// The conversion's own error line goes to standard error.
+// The conversion's own error line goes to standard error, after the
+// program's name as every line there.
 class StderrLog : public LogSink {
 public:
-    void AddToLog(std::string line) override
-    {
-        line += '\n';
-        WriteErr(line);
-    }
+    void AddToLog(std::string line) override { WriteErr("kalvorin-cli: " + line + "\n"); }
 };
 
 // The most bytes of a name converted in one go: a longer name goes through
@@ -321,12 +319,10 @@ bool LastDotDropped()
 std::optional<std::size_t> MaxLength(const std::string& text)
 {
     const std::optional<std::int32_t> length = ParseMaxLength(text);
-    if (!length)
-        WriteErr("kalvorin-cli: " + LengthNotGivenBox + "\n");
-    else if (*length < 5)
-        WriteErr("kalvorin-cli: " + LengthTooSmallBox + "\n");
-    else
+    if (length && *length >= 5)
         return static_cast<std::size_t>(*length);
+    WriteErr("kalvorin-cli: " + (length ? LengthTooSmallBox : LengthNotGivenBox) + "\n" +
+             "kalvorin-cli: " + MaxLengthReason(text) + "\n");
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/ConsoleHost.h"
 #include "cli/DryRunFileSystem.h"
 #include "cli/ProgressTicker.h"
+#include "cli/RefusalReasons.h"
 #include "cli/StandardStreams.h"
 #include "cli/StopSignals.h"
 #include "cli/VerboseFileSystem.h"
@@ -34,8 +35,9 @@ int RunCopy(const CopyRequest& request)
 {
     StopPassOnSignals();
     ProgressTicker progress;
-    auto host = std::make_shared<ConsoleHost>(request.createTarget, progress);
     FileSystem& system = SystemFileSystem();
+    const RefusalReasons reasons(request, system);
+    auto host = std::make_shared<ConsoleHost>(request.createTarget, progress, reasons);
     DryRunFileSystem dryRun(system, *host);
     FileSystem& files = request.dryRun ? dryRun : system;
     VerboseFileSystem verbose(files, progress, request.dryRun);

@@ -22,6 +22,7 @@ std::size_t Columns(std::string_view text)
 }  // namespace
 
 ProgressTicker::ProgressTicker()
+    : outputOnScreen_(StandardOutputSharesTheTerminal())
 {
     if (StandardErrorIsTerminal())
         thread_ = std::thread(&ProgressTicker::Run, this);
@@ -35,7 +36,8 @@ ProgressTicker::~ProgressTicker()
 void ProgressTicker::Print(std::string_view text, bool toError)
 {
     std::lock_guard lock(mutex_);
-    Wipe();
+    if (toError || outputOnScreen_)
+        Wipe();
     if (toError)
         WriteErr(text);
     else

@@ -9,7 +9,8 @@
 // Shows "Обработано файлов: N" on standard error about once a second while
 // a run goes on, when standard error is a terminal; otherwise shows nothing.
 // Every line the run prints goes through it, so that a line never shares
-// the terminal's line with the progress.
+// the terminal's line with the progress; a line that goes elsewhere (standard
+// output sent to a file) leaves the progress where it is.
 class ProgressTicker {
 public:
     ProgressTicker();
@@ -18,8 +19,8 @@ public:
     ProgressTicker& operator=(const ProgressTicker&) = delete;
 
     // Writes `text` (whole lines) to standard output, or to standard error
-    // when `toError`, the progress line wiped first; the next tick draws it
-    // again below.
+    // when `toError`, the progress line wiped first when the text lands on
+    // its terminal; the next tick draws it again below.
     void Print(std::string_view text, bool toError);
 
     // Ends the ticking and leaves the final count on a line of its own.
@@ -34,6 +35,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool done_ = false;
+    const bool outputOnScreen_;     // standard output is the progress's terminal
     std::size_t shownColumns_ = 0;  // the width of the progress on screen, 0 when none
     std::thread thread_;
 };

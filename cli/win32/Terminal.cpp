@@ -2,8 +2,24 @@
 
 #include <windows.h>
 
-bool StandardErrorIsTerminal()
+namespace {
+
+bool IsConsole(DWORD stream)
 {
     DWORD mode;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+    return GetConsoleMode(GetStdHandle(stream), &mode) != 0;
+}
+
+}  // namespace
+
+bool StandardErrorIsTerminal()
+{
+    return IsConsole(STD_ERROR_HANDLE);
+}
+
+// A process has one console: standard output on a console is on standard
+// error's.
+bool StandardOutputSharesTheTerminal()
+{
+    return IsConsole(STD_OUTPUT_HANDLE);
 }

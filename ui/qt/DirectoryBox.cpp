@@ -34,6 +34,8 @@ public:
         folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
         folders->setRootPath(QString());
         completer_->setModel(folders);
+        // As a file manager's search does: "фо" offers "Фото", as "pi" offers "Pictures".
+        completer_->setCaseSensitivity(Qt::CaseInsensitive);
         completer_->setWidget(box);
         completer_->popup()->installEventFilter(this);
         connect(completer_, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& folder) {
@@ -104,7 +106,11 @@ private:
     // The list covers no other control that takes a click: it stays below
     // the box where it fits before the next such control, goes above the box
     // where it fits there, and otherwise takes the side with more room, as
-    // many entries tall as that room holds.
+    // many entries tall as that room holds. Where neither side holds a few
+    // entries (the window at the top of a small screen), the list opens on
+    // the side of the box where the screen has room for it, below unless
+    // only above has it, over the controls there: a strip of half an entry
+    // would offer nothing.
     void PlaceClearOfControls(QAbstractItemView& list)
     {
         const QRect box(box_->mapToGlobal(QPoint(0, 0)), box_->size());
@@ -123,9 +129,15 @@ private:
             else if (other.bottom() < box.top())
                 aboveLimit = std::max(aboveLimit, other.bottom() + 1);
         }
-        const int roomBelow = belowLimit - (box.bottom() + 1);
-        const int roomAbove = box.top() - aboveLimit;
         const int wanted = list.height();
+        const int fewEntries = std::min(wanted, FewEntriesHeight(list));
+        int roomBelow = belowLimit - (box.bottom() + 1);
+        int roomAbove = box.top() - aboveLimit;
+        if (std::max(roomBelow, roomAbove) < fewEntries) {
+            roomBelow = screen.bottom() - box.bottom();
+            roomAbove = box.top() - screen.top();
+            aboveLimit = screen.top();
+        }
         if (wanted <= roomBelow)
             list.move(list.x(), box.bottom() + 1);
         else if (wanted <= roomAbove)
@@ -134,6 +146,13 @@ private:
             list.setGeometry(list.x(), box.bottom() + 1, list.width(), roomBelow);
         else
             list.setGeometry(list.x(), aboveLimit, list.width(), roomAbove);
+    }
+
+    // The height of the list when it shows a few entries.
+    int FewEntriesHeight(const QAbstractItemView& list) const
+    {
+        constexpr int FewEntries = 3;
+        return FewEntries * list.sizeHintForRow(0) + 2 * list.frameWidth();
     }
 
     QLineEdit* const box_;

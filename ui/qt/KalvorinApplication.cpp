@@ -16,7 +16,12 @@ KalvorinApplication::KalvorinApplication(int& argc, char** argv)
     setApplicationVersion(QStringLiteral(KALVORIN_VERSION));
     setProperty(ApplicationDescriptionProperty, QString::fromUtf8(ApplicationDescription));
     setDesktopFileName(QStringLiteral("io.github.kalvorin.Kalvorin"));
-    setWindowIcon(QIcon(QPixmap(kalvorin_xpm)));
+    // Every size the package installs, so that no task switcher scales up
+    // a small one: the 16-colour image at 16 by 16, the rendered ones above.
+    QIcon icon{QPixmap(kalvorin_xpm)};
+    for (const int size : {32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 
     // The buttons of a message box ("Да", "Нет") speak the desktop's
     // language, where Qt's own translations are installed.

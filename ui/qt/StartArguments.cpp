@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <QLineEdit>
 
+#include "copyrun/RunHost.h"
+#include "ui/ApplicationMessageBox.h"
 #include "ui/WindowTexts.h"
 #include "ui/qt/DirectoryBox.h"
 #include "ui/qt/Unit1.h"
@@ -21,18 +23,23 @@ std::optional<QStringList> ReadStartArguments(const QStringList& arguments)
                                  QStringLiteral("[TARGET]]"));
 
     QString error;
+    bool tooManyFolders = false;
     if (!parser.parse(arguments))
         error = parser.errorText();
     else if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
     else if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
-    else if (parser.positionalArguments().size() > 2)
+    else if ((tooManyFolders = parser.positionalArguments().size() > 2))
         error = QString::fromStdString(StartTooManyFolders);
     if (error.isEmpty())
         return parser.positionalArguments();
 
     std::fprintf(stderr, "kalvorin: %s\n%s\n", qPrintable(error), StartRefusalHint.c_str());
+    // "Open with" on three folders is started by a file manager, where no
+    // one reads standard error: a box tells it, as on Windows.
+    if (tooManyFolders)
+        ApplicationMessageBox(StartUsageBox, StartUsageCaption, Mb::Ok | Mb::IconError);
     return std::nullopt;
 }
 

@@ -9,7 +9,8 @@ class TForm1;
 // Reads `kalvorin [OPTION...] [SOURCE [TARGET]]` (the program's name first,
 // Qt's own options already taken out). --help and --version print their text
 // and end the process; a command line that cannot be used is told on
-// standard error, with where to find help, and gives nothing. Otherwise: the
+// standard error, with where to find help, and gives nothing; more than two
+// folders are also told in a box (ApplicationMessageBox). Otherwise: the
 // folders given, none to two.
 std::optional<QStringList> ReadStartArguments(const QStringList& arguments);
 

@@ -30,7 +30,7 @@ TEST(CliConvertOnTerminal, AnswersEachNameAsItIsTyped)
         dup2(screen, STDERR_FILENO);
     };
     const std::vector<std::pair<std::string, std::string>> typed{
-        {"Щука.TXT\n", "shchuka_txt"}, {"\n", std::string(EmptyNameLine)}, {"Ёж\n", "jozh"}};
+        {"Щука.TXT\n", "shchuka_txt"}, {"\n", "kalvorin-cli: " + std::string(EmptyNameLine)}, {"Ёж\n", "jozh"}};
     std::string unanswered;  // the line that got no answer
     options.whileRunning = [&](pid_t pid) {
         for (const auto& [line, answer] : typed) {

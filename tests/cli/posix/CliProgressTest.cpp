@@ -64,26 +64,38 @@ std::vector<std::string> Screen(const std::string& bytes)
     return shown;
 }
 
-TEST(CliProgress, LogLinesNeverShareTheProgressLine)
+// What a run over a source with lines to log and a big file writes on its
+// terminal, standard error: held for longer than the progress's period in
+// the middle of the big copy, the run draws its progress as soon as it goes
+// on, while lines of the pass are still to come. Standard output goes to the
+// terminal too, or to `output` when given.
+struct TerminalRun {
+    ProcessResult result;
+    std::string bytes;     // all that reached the terminal
+    bool shownUnderWay{};  // the progress was drawn before the run ended
+};
+
+TerminalRun RunOnTerminal(const TempDir& src, const TempDir& dst, const std::filesystem::path& output = {})
 {
-    TempDir src, dst;
     for (const char* name : {"a.txt", "b.txt", ".hidden"})
         WriteFile(src / name, name);
     const std::filesystem::path big = src / "big.bin";
     WriteBigFile(big, BigBlocks);
 
+    TerminalRun run;
     PseudoTerminal terminal;
-    ASSERT_TRUE(terminal.ok()) << "no pseudo terminal";
+    if (!terminal.ok()) {
+        ADD_FAILURE() << "no pseudo terminal";
+        return run;
+    }
     const int screen = terminal.terminal();
-    std::atomic<bool> shownUnderWay{false};
     ProcessOptions options;
-    options.inChild = [screen] {
-        dup2(screen, STDOUT_FILENO);
+    options.inChild = [screen, &output] {
+        const int out = output.empty() ? screen : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, STDOUT_FILENO);
         dup2(screen, STDERR_FILENO);
     };
-    // Held for longer than the progress's period in the middle of the big
-    // copy, the run draws its progress as soon as it goes on, while lines
-    // of the pass are still to come.
+    std::atomic<bool> shownUnderWay{false};
     options.whileRunning = [&](pid_t pid) {
         {
             SteppedProcess child(pid);
@@ -93,11 +105,20 @@ TEST(CliProgress, LogLinesNeverShareTheProgressLine)
         }
         shownUnderWay = WaitFor(pid, [&] { return terminal.Take().find("\rОбработано") != std::string::npos; });
     };
-    const ProcessResult r = RunProgram(KALVORIN_CLI, {"copy", src.path(), dst.path()}, options);
-    const std::string bytes = terminal.Take();
+    run.result = RunProgram(KALVORIN_CLI, {"copy", src.path(), dst.path()}, options);
+    run.bytes = terminal.Take();
+    run.shownUnderWay = shownUnderWay;
+    return run;
+}
 
-    EXPECT_EQ(r.status, 0) << bytes;
-    ASSERT_TRUE(shownUnderWay) << "the progress was never drawn during the run:\n" << bytes;
+TEST(CliProgress, LogLinesNeverShareTheProgressLine)
+{
+    TempDir src, dst;
+    const TerminalRun run = RunOnTerminal(src, dst);
+    const std::string& bytes = run.bytes;
+
+    EXPECT_EQ(run.result.status, 0) << bytes;
+    ASSERT_TRUE(run.shownUnderWay) << "the progress was never drawn during the run:\n" << bytes;
     ASSERT_LT(bytes.find("\rОбработано"), bytes.find(ClosingLine)) << "the run ended before its progress showed";
 
     // Every line is a line of the log, as standard output would hold it,
@@ -111,6 +132,22 @@ TEST(CliProgress, LogLinesNeverShareTheProgressLine)
     EXPECT_EQ(shown[shown.size() - 2], ClosingLine);
     for (auto it = shown.begin() + static_cast<long>(header.size()); it != shown.end() - 2; ++it)
         EXPECT_TRUE(*it == DirectoryLine(".") || *it == DirectoryLine("..") || *it == HiddenLine(".hidden")) << *it;
+}
+
+// With the log sent to a file, the lines written after the progress showed
+// (the closing line at least) reach the file, not the terminal: the count
+// stays in sight, never wiped, and only ever grows in place.
+TEST(CliProgress, LogToAFileLeavesTheProgressInSight)
+{
+    TempDir src, dst, logDir;
+    const std::filesystem::path log = logDir / "log.txt";
+    const TerminalRun run = RunOnTerminal(src, dst, log);
+
+    EXPECT_EQ(run.result.status, 0) << run.bytes;
+    ASSERT_TRUE(run.shownUnderWay) << "the progress was never drawn during the run:\n" << run.bytes;
+    EXPECT_EQ(run.bytes.find("\r "), std::string::npos) << "the progress was wiped:\n" << run.bytes;
+    EXPECT_EQ(Screen(run.bytes), std::vector<std::string>{"Обработано файлов: 3"}) << run.bytes;
+    EXPECT_NE(ReadFile(log).find(ClosingLine), std::string::npos);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -55,7 +57,7 @@ TEST(CliConvert, EmptyNameGivesEmptyLineErrorLineAndStatusOne)
     for (const ProcessResult& r : {RunCli({"convert", "a", "", "b"}), RunCli({"convert"}, "a\n\r\nb\n")}) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "a\n\nb\n");
-        EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
+        EXPECT_EQ(r.err, "kalvorin-cli: " + std::string(EmptyNameLine) + "\n");
     }
 }
 
@@ -106,7 +108,7 @@ TEST(CliConvert, NamesLongerThanAnyBuffer)
     ProcessResult r = RunCli({"convert"}, "a\n" + name + "\r\n\nb");
     EXPECT_EQ(r.status, 1);  // the empty line after the long one
     EXPECT_TRUE(r.out == "a\n" + converted + "\n\nb\n") << "output differs";
-    EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
+    EXPECT_EQ(r.err, "kalvorin-cli: " + std::string(EmptyNameLine) + "\n");
 
     r = RunCli({"convert", "-0"}, name + '\0' + name);
     EXPECT_EQ(r.status, 0);
@@ -154,10 +156,15 @@ TEST(CliConvert, FileNamesDefaultLengthAndRefusedLength)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(50, 'a') + ".txt\n");
 
+    // The box's text, then why, as the copy says it.
     r = RunCli({"convert", "--file-names", "-l", "4", "x"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kalvorin-cli: " + LengthTooSmallBox + "\n");
+    EXPECT_EQ(r.err, "kalvorin-cli: " + LengthTooSmallBox + "\nkalvorin-cli: -l '4': less than 5\n");
+
+    r = RunCli({"convert", "--file-names", "-l", "abc", "x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kalvorin-cli: " + LengthNotGivenBox + "\nkalvorin-cli: -l 'abc': not a number\n");
 }
 
 // With -0 names are read and written ended by NUL, as find -print0 and
@@ -183,7 +190,7 @@ TEST(CliConvert, NulSeparatedNames)
         const ProcessResult r = RunCli(c.args, c.input);
         EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
         EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
-        EXPECT_EQ(r.err, c.status ? std::string(EmptyNameLine) + "\n" : "");
+        EXPECT_EQ(r.err, c.status ? "kalvorin-cli: " + std::string(EmptyNameLine) + "\n" : "");
     }
 }
 
@@ -237,7 +244,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
     UsageCase{"version_with_command", {"--version", "copy", "a", "b"}, 64, "extra operand 'copy'"},
     UsageCase{"no_command", {}, 64, "no command"},
     UsageCase{"unknown_command", {"rename"}, 64, "unknown command 'rename'"},
-    UsageCase{"copy_one_operand", {"copy", "/tmp"}, 64, "TARGET"},
+    UsageCase{"version_with_help", {"--version", "--help"}, 64, "extra operand '--help'"},
+    UsageCase{"help_with_version", {"--help", "--version"}, 64, "extra operand '--help'"},
+    UsageCase{"copy_no_operand", {"copy"}, 64, "kalvorin-cli: missing operand"},
+    UsageCase{"copy_one_operand", {"copy", "/tmp"}, 64, "missing TARGET operand after '/tmp'"},
     UsageCase{"copy_three_operands", {"copy", "a", "b", "c"}, 64, "extra operand 'c'"},
     UsageCase{"unknown_option", {"copy", "--force", "a", "b"}, 64, "unrecognized option '--force'"},
     UsageCase{"unknown_option_alone", {"--force"}, 64, "unrecognized option '--force'"},
@@ -246,7 +256,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
     UsageCase{"unknown_option_after_dashes_is_an_operand", {"copy", "a", "--", "--x", "c"}, 64,
               "extra operand 'c'"},
     UsageCase{"version_inside_a_command", {"copy", "--version", "a", "b"}, 64, "unrecognized option '--version'"},
-    UsageCase{"length_without_value", {"copy", "a", "b", "--max-length"}, 64, "--max-length"},
+    UsageCase{"length_without_value", {"copy", "a", "b", "--max-length"}, 64,
+              "kalvorin-cli: option '--max-length' requires an argument"},
+    UsageCase{"short_length_without_value", {"copy", "a", "b", "-l"}, 64,
+              "kalvorin-cli: option requires an argument -- 'l'"},
+    UsageCase{"grouped_length_without_value", {"copy", "a", "b", "-nl"}, 64,
+              "kalvorin-cli: option requires an argument -- 'l'"},
+    UsageCase{"convert_length_without_value", {"convert", "--file-names", "-l"}, 64,
+              "kalvorin-cli: option requires an argument -- 'l'"},
     UsageCase{"length_without_file_names", {"convert", "-l", "20", "x"}, 64, "--file-names"},
     UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "invalid option -- 'x'"}));
 // clang-format on
@@ -331,7 +348,7 @@ struct StatusCase {
     const char* label;
     std::function<void(const fs::path& src)> fill;
     int status;
-    std::string err;  // exactly, or what its one line begins with when it ends in ": "
+    std::string err;  // exactly, or what it begins with when it ends in ": ", its last line unfinished
 };
 
 void PrintTo(const StatusCase& c, std::ostream* os)
@@ -357,7 +374,7 @@ TEST_P(CliExitStatus, FromThePassOwnCounts)
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     if (c.err.ends_with(": ")) {
         EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
-        EXPECT_EQ(OutputLines(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(OutputLines(r.err).size(), std::count(c.err.begin(), c.err.end(), '\n') + 1u) << r.err;
     } else {
         EXPECT_EQ(r.err, c.err);
     }
@@ -397,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, CliExitStatus, testing::Values(
     }, 1, "kalvorin-cli: Канал: "},
     StatusCase{"unreadable_source", [](const fs::path& src) {
         fs::permissions(src, fs::perms::owner_write);
-    }, 2, "kalvorin-cli: " + EmptySourceBox + "\n"}));
+    }, 2, "kalvorin-cli: " + EmptySourceBox + "\nkalvorin-cli: "}));
 // clang-format on
 
 TEST_F(CliCopy, MissingTargetIsRefusedUnlessCreationAsked)
@@ -408,7 +425,8 @@ TEST_F(CliCopy, MissingTargetIsRefusedUnlessCreationAsked)
     ProcessResult r = RunCli({"copy", src.path(), target});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(OutputLines(r.out), (std::vector<std::string>{PreparingLine, NoTargetLine}));
-    EXPECT_EQ(r.err, "kalvorin-cli: " + CreateTargetQuestion + "\n");
+    EXPECT_EQ(r.err, "kalvorin-cli: " + CreateTargetQuestion + "\nkalvorin-cli: '" + target +
+                         "': No such directory; --create-target makes it\n");
     EXPECT_FALSE(fs::exists(target));
 
     // Asked for, the target is made without a word: no one is asked.
@@ -483,12 +501,19 @@ TEST_F(CliCopy, VerboseSaysTheTargetItMakes)
     EXPECT_EQ(ReadFile(fs::path(target) / "a.txt"), "a");
 }
 
+// Where a refusal's reason points: the maximum length, the source, the target.
+enum class Refused { Length, Source, Target };
+
 struct RefusalCase {
     const char* label;
-    std::string maxLength;
-    bool sourceExists;
-    std::vector<std::string> lines;
-    std::string err;
+    std::vector<std::string> options;  // given before SOURCE and TARGET
+    // Makes the case's entries under `src` and `dst` and gives the source and the target.
+    std::function<std::pair<std::string, std::string>(const TempDir& src, const TempDir& dst)> make;
+    // The log's lines, when the case decides them before any pass.
+    std::optional<std::vector<std::string>> lines;
+    std::string box;
+    Refused refused;
+    std::string reason;  // after "'PATH': " for a path; whole for the length
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os)
@@ -496,25 +521,132 @@ void PrintTo(const RefusalCase& c, std::ostream* os)
     *os << c.label;
 }
 
+std::pair<std::string, std::string> Plain(const TempDir& src, const TempDir& dst)
+{
+    return {src.path().string(), dst.path().string()};
+}
+
+std::pair<std::string, std::string> ToTarget(const TempDir& src, const fs::path& target)
+{
+    return {src.path().string(), target.string()};
+}
+
+// A target path of 4,225 bytes, beyond what the system takes.
+fs::path TooLongTarget(const TempDir& dst)
+{
+    fs::path target = dst.path();
+    while (target.string().size() + 101 < 4225)
+        target /= std::string(100, 'a');
+    return target / std::string(4224 - target.string().size(), 'b');
+}
+
 class CliRefusal : public CliCopy, public testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(CliRefusal, ExitsTwoWithBoxTextOnStandardError)
+// The box's text, then a line with the reason it leaves out and the way
+// out where there is one; the run goes as an unprivileged user, whom
+// permissions bind.
+TEST_P(CliRefusal, ExitsTwoWithBoxTextAndItsReasonOnStandardError)
 {
     const RefusalCase& c = GetParam();
-    const std::string source = c.sourceExists ? src.path().string() : (src / "missing").string();
-    const ProcessResult r = RunCli({"copy", "--max-length", c.maxLength, source, dst.path()});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(OutputLines(r.out), c.lines);
-    EXPECT_EQ(r.err, "kalvorin-cli: " + c.err + "\n");
+    fs::permissions(dst.path(), fs::perms::all);
+    fs::permissions(src.path(), fs::perms::all);
+    WriteFile(src / "a.txt", "a");
+    const auto [source, target] = c.make(src, dst);
+    std::vector<std::string> args{"copy"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {source, target});
+
+    ProcessOptions options;
+    options.inChild = [] {
+        if (!DropToNobody())
+            _exit(120);
+    };
+    const ProgramForNobody cli(KALVORIN_CLI);
+    const ProcessResult r = RunProgram(cli.path(), args, options);
+    for (const fs::path& dir : {src.path(), dst.path() / "priv"})
+        if (fs::exists(dir))
+            fs::permissions(dir, fs::perms::all);
+
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    if (c.lines)
+        EXPECT_EQ(OutputLines(r.out), *c.lines);
+    const std::string refused = c.refused == Refused::Length   ? ""
+                                : c.refused == Refused::Source ? "'" + source + "': "
+                                                               : "'" + target + "': ";
+    EXPECT_EQ(r.err, "kalvorin-cli: " + c.box + "\nkalvorin-cli: " + refused + c.reason + "\n");
 }
 
 // One case a line, as a table reads best.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(BeforeThePass, CliRefusal, testing::Values(
-    RefusalCase{"length_not_a_number", "50 ", true, {}, LengthNotGivenBox},
-    RefusalCase{"length_too_small", "4", true, {}, LengthTooSmallBox},
-    RefusalCase{"length_checked_before_source", "-3", false, {}, LengthTooSmallBox},
-    RefusalCase{"missing_source", "50", false, {PreparingLine, NoSourceLine}, NoSourceBox}));
+    RefusalCase{"length_not_a_number", {"--max-length", "50 "}, Plain, std::vector<std::string>{},
+                LengthNotGivenBox, Refused::Length, "-l '50 ': not a number"},
+    RefusalCase{"length_letters", {"-l", "abc"}, Plain, std::vector<std::string>{},
+                LengthNotGivenBox, Refused::Length, "-l 'abc': not a number"},
+    RefusalCase{"length_empty", {"-l", ""}, Plain, std::vector<std::string>{},
+                LengthNotGivenBox, Refused::Length, "-l '': not a number"},
+    RefusalCase{"length_beyond_32_bits", {"-l", "99999999999999999999"}, Plain, std::vector<std::string>{},
+                LengthNotGivenBox, Refused::Length, "-l '99999999999999999999': out of range"},
+    RefusalCase{"length_hex_beyond_32_bits", {"-l", "$1FFFFFFFF"}, Plain, std::vector<std::string>{},
+                LengthNotGivenBox, Refused::Length, "-l '$1FFFFFFFF': out of range"},
+    RefusalCase{"length_too_small", {"-l", "4"}, Plain, std::vector<std::string>{},
+                LengthTooSmallBox, Refused::Length, "-l '4': less than 5"},
+    RefusalCase{"length_checked_before_source", {"-l", "-3"}, [](const TempDir& src, const TempDir& dst) {
+        return std::pair((src / "missing").string(), dst.path().string());
+    }, std::vector<std::string>{}, LengthTooSmallBox, Refused::Length, "-l '-3': less than 5"},
+    RefusalCase{"missing_source", {}, [](const TempDir& src, const TempDir& dst) {
+        return std::pair((src / "missing").string(), dst.path().string());
+    }, std::vector<std::string>{PreparingLine, NoSourceLine}, NoSourceBox, Refused::Source,
+       "No such file or directory"},
+    RefusalCase{"source_a_file", {}, [](const TempDir& src, const TempDir& dst) {
+        return std::pair((src / "a.txt").string(), dst.path().string());
+    }, std::vector<std::string>{PreparingLine, NoSourceLine}, NoSourceBox, Refused::Source, "Not a directory"},
+    RefusalCase{"source_that_cannot_be_listed", {}, [](const TempDir& src, const TempDir& dst) {
+        fs::permissions(src.path(), fs::perms(0311));
+        return Plain(src, dst);
+    }, std::nullopt, EmptySourceBox, Refused::Source, "Permission denied"},
+    RefusalCase{"missing_target", {}, [](const TempDir& src, const TempDir& dst) {
+        return ToTarget(src, dst / "out");
+    }, std::vector<std::string>{PreparingLine, NoTargetLine}, CreateTargetQuestion, Refused::Target,
+       "No such directory; --create-target makes it"},
+    RefusalCase{"missing_target_and_its_parent", {}, [](const TempDir& src, const TempDir& dst) {
+        return ToTarget(src, dst / "missing" / "out");
+    }, std::vector<std::string>{PreparingLine, NoTargetLine}, CreateTargetQuestion, Refused::Target,
+       "No such file or directory"},
+    RefusalCase{"missing_target_and_its_parent_to_create", {"--create-target"}, [](const TempDir& src, const TempDir& dst) {
+        return ToTarget(src, dst / "missing" / "out");
+    }, std::vector<std::string>{PreparingLine, TargetNotCreatedBlock[0], TargetNotCreatedBlock[1]},
+       TargetNotCreatedBox, Refused::Target, "No such file or directory"},
+    RefusalCase{"target_a_file", {}, [](const TempDir& src, const TempDir& dst) {
+        WriteFile(dst / "a.txt", "x");
+        return ToTarget(src, dst / "a.txt");
+    }, std::vector<std::string>{PreparingLine, NoTargetLine}, CreateTargetQuestion, Refused::Target,
+       "Not a directory"},
+    RefusalCase{"target_a_file_to_create", {"--create-target"}, [](const TempDir& src, const TempDir& dst) {
+        WriteFile(dst / "a.txt", "x");
+        return ToTarget(src, dst / "a.txt");
+    }, std::vector<std::string>{PreparingLine, TargetNotCreatedBlock[0], TargetNotCreatedBlock[1]},
+       TargetNotCreatedBox, Refused::Target, "Not a directory"},
+    RefusalCase{"target_out_of_reach", {}, [](const TempDir& src, const TempDir& dst) {
+        fs::create_directories(dst / "priv" / "t");
+        fs::permissions(dst / "priv", fs::perms::none);
+        return ToTarget(src, dst / "priv" / "t");
+    }, std::vector<std::string>{PreparingLine, NoTargetLine}, CreateTargetQuestion, Refused::Target,
+       "Permission denied"},
+    RefusalCase{"target_out_of_reach_to_create", {"--create-target"}, [](const TempDir& src, const TempDir& dst) {
+        fs::create_directories(dst / "priv" / "t");
+        fs::permissions(dst / "priv", fs::perms::none);
+        return ToTarget(src, dst / "priv" / "t");
+    }, std::vector<std::string>{PreparingLine, TargetNotCreatedBlock[0], TargetNotCreatedBlock[1]},
+       TargetNotCreatedBox, Refused::Target, "Permission denied"},
+    RefusalCase{"target_path_too_long", {}, [](const TempDir& src, const TempDir& dst) {
+        return ToTarget(src, TooLongTarget(dst));
+    }, std::vector<std::string>{PreparingLine, NoTargetLine}, CreateTargetQuestion, Refused::Target,
+       "File name too long"},
+    RefusalCase{"target_path_too_long_to_create", {"--create-target"}, [](const TempDir& src, const TempDir& dst) {
+        return ToTarget(src, TooLongTarget(dst));
+    }, std::vector<std::string>{PreparingLine, TargetNotCreatedBlock[0], TargetNotCreatedBlock[1]},
+       TargetNotCreatedBox, Refused::Target, "File name too long"}));
 // clang-format on
 
 TEST_F(CliCopy, DryRunReportsNamesAndWritesNothing)

@@ -43,7 +43,8 @@ TEST_F(CliOnConsole, TypedNamesAreConvertedAndTheErrorLineShowsInRussian)
     const ProcessResult r = RunCli({"convert"});
 
     EXPECT_EQ(r.status, 1) << "an empty name was given";
-    EXPECT_EQ(ScreenLines(), (std::vector<std::string>{"shchuka_txt", "jozh", std::string(EmptyNameLine)}));
+    EXPECT_EQ(ScreenLines(),
+              (std::vector<std::string>{"shchuka_txt", "jozh", "kalvorin-cli: " + std::string(EmptyNameLine)}));
 }
 
 TEST_F(CliOnConsole, TheRunsLogShowsCyrillicPathsAndTexts)

@@ -54,7 +54,7 @@ TEST(CliOnWindows, PipedTextIsConvertedAndWrittenAsUtf8Bytes)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "shchuka_txt\njozh\n\n");
     // The Russian error line reaches a pipe as UTF-8, byte for byte.
-    EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
+    EXPECT_EQ(r.err, "kalvorin-cli: " + std::string(EmptyNameLine) + "\n");
 }
 
 // A file name that ends in a dot is created without it on Windows, and

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -196,6 +197,11 @@ private slots:
                                 << "@/Фо";
         QTest::newRow("SrcDir, home") << "SrcDir"
                                       << "~/Фо";
+        // Case is ignored, in Cyrillic as in Latin.
+        QTest::newRow("SrcDir, lower case") << "SrcDir"
+                                            << "@/фо";
+        QTest::newRow("DstDir, upper case") << "DstDir"
+                                            << "@/ФО";
     }
 
     void typingOffersFoldersOnly()
@@ -297,6 +303,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), other, 10000);
         QCOMPARE(edit->text(), root + typed);
         QCOMPARE(other->text(), QStringLiteral("/было"));
+    }
+
+    // With the window at the top of the screen, above the source box there
+    // is no room, and below each box little before the next control: the
+    // offer still opens where the screen has room, a few entries tall at
+    // least, on the screen and clear of the box typed into.
+    void offerAtTheTopOfTheScreenShowsAFewEntries_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("SrcDir") << "SrcDir";
+        QTest::newRow("DstDir") << "DstDir";
+    }
+
+    void offerAtTheTopOfTheScreenShowsAFewEntries()
+    {
+        QFETCH(QString, box);
+        for (int i = 1; i <= 8; ++i)
+            QVERIFY(QDir().mkpath(root + QStringLiteral("/Папка %1").arg(i)));
+        const QRect screen = window->screen()->availableGeometry();
+        window->move(screen.topLeft());
+        QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry().topLeft(), screen.topLeft(), 10000);
+        auto* edit = window->findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        QCompleter* const completer = OpenOffer(edit, root + "/");
+        QVERIFY(completer);
+        QAbstractItemView* const list = completer->popup();
+        const QRect placed = list->geometry();
+        qInfo() << "screen" << screen << "box" << QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size()) << "offer"
+                << placed;
+        QVERIFY2(placed.height() >= 3 * list->sizeHintForRow(0),
+                 qPrintable(QStringLiteral("%1 px").arg(placed.height())));
+        QVERIFY(screen.contains(placed));
+        QVERIFY(!placed.intersects(QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size())));
     }
 
     // Tab leaves the box: the offer goes with it, and the box keeps what was

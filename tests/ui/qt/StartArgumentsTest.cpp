@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include "copyrun/RunHost.h"
+#include "copyrun/WindowTexts.h"
 #include "support/WindowTestCase.h"
 #include "ui/qt/StartArguments.h"
 #include "ui/qt/Unit1.h"
@@ -27,22 +29,30 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<std::optional<QStringList>>("folders");
-        QTest::newRow("none") << QStringList{} << std::optional(QStringList{});
-        QTest::newRow("source") << QStringList{"Фото"} << std::optional(QStringList{"Фото"});
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("none") << QStringList{} << std::optional(QStringList{}) << QStringList{};
+        QTest::newRow("source") << QStringList{"Фото"} << std::optional(QStringList{"Фото"}) << QStringList{};
         QTest::newRow("source and target")
-            << QStringList{"Фото", "/srv/www"} << std::optional(QStringList{"Фото", "/srv/www"});
+            << QStringList{"Фото", "/srv/www"} << std::optional(QStringList{"Фото", "/srv/www"}) << QStringList{};
         QTest::newRow("a folder named like an option, after --")
-            << QStringList{"--", "-Фото"} << std::optional(QStringList{"-Фото"});
-        QTest::newRow("three folders") << QStringList{"a", "b", "c"} << std::optional<QStringList>();
-        QTest::newRow("unknown option") << QStringList{"--fast", "a"} << std::optional<QStringList>();
+            << QStringList{"--", "-Фото"} << std::optional(QStringList{"-Фото"}) << QStringList{};
+        // Started by a file manager's "Open with" on three folders: no one
+        // reads standard error there, so a box tells it.
+        QTest::newRow("three folders") << QStringList{"a", "b", "c"} << std::optional<QStringList>()
+                                       << QStringList{BoxText(QString::fromStdString(StartUsageBox),
+                                                              QString::fromStdString(StartUsageCaption),
+                                                              Mb::Ok | Mb::IconError)};
+        QTest::newRow("unknown option") << QStringList{"--fast", "a"} << std::optional<QStringList>() << QStringList{};
     }
 
     void readStartArguments()
     {
         QFETCH(QStringList, arguments);
         QFETCH(std::optional<QStringList>, folders);
+        QFETCH(QStringList, boxes);
         arguments.prepend(QStringLiteral("kalvorin"));
         QCOMPARE(ReadStartArguments(arguments), folders);
+        QCOMPARE(this->boxes->shown(), boxes);
     }
 
     // Each argument fills its box as a folder: a file gives its folder, a
@@ -95,12 +105,12 @@ private slots:
 
     // The program itself: a command line it cannot use ends it with the
     // usage status and a hint, before any window shows; --version answers.
+    // (Three folders wait for their box to be closed: see above.)
     void programRefusesAnUnusableCommandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("output");
-        QTest::newRow("three folders") << QStringList{"a", "b", "c"} << 64 << "Try 'kalvorin --help'.";
         QTest::newRow("unknown option") << QStringList{"--fast"} << 64 << "Try 'kalvorin --help'.";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "Kalvorin 0.1.0.22";
     }

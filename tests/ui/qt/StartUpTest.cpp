@@ -54,6 +54,32 @@ private slots:
         QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
     }
 
+    // Every size the package installs is the icon's own, so that a task
+    // switcher or a dock draws none scaled up.
+    void iconAtEverySizeThePackageInstalls()
+    {
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(icon.availableSizes().contains(QSize(16, 16)));  // the 16-colour image, above
+        for (const int size : {32, 48, 64, 128, 256}) {
+            const QString installed = QStringLiteral(KALVORIN_ICONS "/%1.png").arg(size);
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(installed));
+            // That very image (compared as the window system gets it,
+            // premultiplied), not the small one scaled up.
+            QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     QImage(installed).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+    }
+
+    // The desktop entry names the class X11 gives the window (its
+    // application name), so that a dock matches the window to the entry.
+    void desktopEntryNamesTheWindowsClass()
+    {
+        QFile entry(QStringLiteral(KALVORIN_DESKTOP_ENTRY));
+        QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+        QVERIFY(lines.contains(QStringLiteral("StartupWMClass=") + QApplication::applicationName()));
+    }
+
     void exceptionFromAHandlerIsShownAndTheWindowStays()
     {
         TForm1 window;
