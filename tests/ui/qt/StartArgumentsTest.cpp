@@ -14,8 +14,8 @@
 #include <QUrl>
 
 #include "copyrun/RunHost.h"
-#include "copyrun/WindowTexts.h"
 #include "support/WindowTestCase.h"
+#include "ui/WindowTexts.h"
 #include "ui/qt/StartArguments.h"
 #include "ui/qt/Unit1.h"
 
