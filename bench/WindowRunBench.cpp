@@ -1,11 +1,15 @@
 // A whole run from the window: the time from the start button to the closing
 // line, and how late the progress display's ticks and a probe timer of the
 // window's thread came meanwhile (whether the window answered), also when a
-// run writes far more log lines than the window shows at once.
+// run writes far more log lines than the window shows at once; and the
+// window's memory: idle, at its peak during the run, and at its peak once
+// the log has been put on the clipboard (Копировать), beside the log's text.
 //   window_run_bench SOURCE TARGET
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -45,6 +50,26 @@ private:
     std::function<void()> onEnabled_;
     bool sawDisabled_ = false;
 };
+
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when unknown.
+long StatusKib(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field + ":"))
+            return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
+// The log's text as Копировать gives it, in UTF-8, counted block by block.
+long long LogTextBytes(const QTextDocument& log)
+{
+    long long bytes = 0;
+    for (QTextBlock block = log.begin(); block.isValid(); block = block.next())
+        bytes += block.text().toUtf8().size() + (block.next().isValid() ? 2 : 0);  // CR LF between lines
+    return bytes;
+}
 
 }  // namespace
 
@@ -101,11 +126,16 @@ int main(int argc, char** argv)
     // Started once the window has shown and drawn itself, as a person's
     // click comes: the first drawing (fonts read, glyphs made) is the
     // window's start-up, not the run's.
+    long idleKib = 0;
     QTimer::singleShot(500, [&] {
+        idleKib = StatusKib("VmRSS");
         clock.start();
         form.StartBtnClick();
     });
     app.exec();
+    const long runPeakKib = StatusKib("VmHWM");
+    form.Button4Click();  // Копировать
+    const long copyPeakKib = StatusKib("VmHWM");
 
     std::printf("run seconds: %.3f\n", static_cast<double>(runMs) / 1000.0);
     std::printf("files counted: %d\n", static_cast<int>(ProcessedCount.load()));
@@ -113,5 +143,9 @@ int main(int argc, char** argv)
     std::printf("progress ticks during the run: %d\n", ticksInRun);
     std::printf("worst progress tick delay ms: %lld\n", static_cast<long long>(worstLateMs));
     std::printf("worst window timer delay ms (20 ms probe): %lld\n", static_cast<long long>(worstProbeLateMs));
+    std::printf("idle KiB: %ld\n", idleKib);
+    std::printf("peak KiB, run: %ld\n", runPeakKib);
+    std::printf("peak KiB, run and Копировать: %ld\n", copyPeakKib);
+    std::printf("log text KiB: %lld\n", LogTextBytes(*form.Log->document()) / 1024);
     return 0;
 }

@@ -193,6 +193,18 @@ if wanted log && [ -x build-bench/bench/window_run_bench ]; then
     echo "run, to its last line shown         $(cat "$out"/log-*.txt | sed -n 's/^run seconds: //p' | sort -n | sed -n 2p) s   (median of 3)"
     echo "log lines                           $(sed -n "s/^log lines: //p" "$out/log-1.txt")"
     echo "window timer (20 ms probe), worst   $(worst "worst window timer delay ms (20 ms probe)") ms   (goal < 100)"
+    # Memory: the window's peak over its idle size, against the log's text;
+    # the run of the highest peak.
+    for peak in "run" "run and Копировать"; do
+        for f in "$out"/log-*.txt; do
+            echo "$(sed -n "s/^peak KiB, $peak: //p" "$f") $(sed -n 's/^idle KiB: //p' "$f")" \
+                "$(sed -n 's/^log text KiB: //p' "$f")"
+        done | sort -n | tail -n 1 | {
+            read -r kib idle text
+            printf 'peak (%s)   %s KiB   (idle %s KiB, log text %s KiB; (peak - idle) / text = %s; goal < 2)\n' \
+                "$peak" "$kib" "$idle" "$text" "$(ratio "$((kib - idle))" "$text")"
+        }
+    done
 fi
 
 if wanted memory; then
