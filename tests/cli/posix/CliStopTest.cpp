@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,9 +21,11 @@
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
+#include "support/posix/StallingMount.h"
 #include "support/posix/SteppedProcess.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -135,6 +138,39 @@ TEST_F(CliStop, SecondInterruptAbandonsTheCopyInHand)
     EXPECT_TRUE(r.err.ends_with("kalvorin-cli: the run was stopped by SIGINT\n")) << r.err;
     // Nothing of the big file is left, under any name; no later entry was read.
     EXPECT_EQ(FileContents(dst.path()), FilesBeforeTheBigOne());
+}
+
+// A target that stopped answering (each write stalls for ten minutes): the
+// first SIGINT comes during a stalled write and the second one, counted
+// apart from it, breaks the write off, so the run ends without waiting for
+// it, and nothing of the file in hand is left under any name.
+TEST(CliStopOnAStalledTarget, SecondInterruptAbandonsAStalledWrite)
+{
+    TempDir src, work;
+    StallingMount target(work.path(), 600);
+    if (!target.mounted())
+        GTEST_SKIP() << "no stalling file system to test on: " << target.why();
+    WriteFile(src / "a.bin", std::string(1 << 20, 'a'));
+    WriteFile(src / "b.bin", "b");
+    std::atomic<bool> stalled{false};
+    ProcessOptions options;
+    options.watchdog = 60s;
+    options.whileRunning = [&](pid_t pid) {
+        stalled = target.WaitForAStalledWrite(30s);
+        if (!stalled)
+            return;
+        kill(pid, SIGINT);
+        std::this_thread::sleep_for(500ms);
+        kill(pid, SIGINT);
+    };
+    const ProcessResult r = RunProgram(KALVORIN_CLI, {"copy", src.path(), target.path()}, options);
+
+    ASSERT_TRUE(stalled) << "no write stalled:\n" << r.out << r.err;
+    EXPECT_FALSE(r.timedOut) << "the stalled write was not broken off";
+    EXPECT_EQ(r.status, 130);
+    EXPECT_TRUE(r.err.ends_with("kalvorin-cli: the run was stopped by SIGINT\n")) << r.err;
+    EXPECT_EQ(FileContents(target.folder()), (std::map<std::string, std::string>{}))
+        << "something was left in the target";
 }
 
 // A signal that is already waiting when the program starts is taken before
