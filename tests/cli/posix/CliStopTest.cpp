@@ -86,6 +86,14 @@ void PrintTo(const SignalCase& c, std::ostream* os)
     *os << c.signal;
 }
 
+// One case a line, as a table reads best.
+// clang-format off
+const SignalCase StopSignals[] = {
+    {SIGINT, 130, "kalvorin-cli: the run was stopped by SIGINT\n"},
+    {SIGTERM, 143, "kalvorin-cli: the run was stopped by SIGTERM\n"},
+};
+// clang-format on
+
 class CliStopBySignal : public CliStop, public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(CliStopBySignal, AfterTheFileInHand)
@@ -112,12 +120,7 @@ TEST_P(CliStopBySignal, AfterTheFileInHand)
     EXPECT_EQ(copied, FilesBeforeTheBigOne());
 }
 
-// One case a line, as a table reads best.
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Signals, CliStopBySignal, testing::Values(
-    SignalCase{SIGINT, 130, "kalvorin-cli: the run was stopped by SIGINT\n"},
-    SignalCase{SIGTERM, 143, "kalvorin-cli: the run was stopped by SIGTERM\n"}));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Signals, CliStopBySignal, testing::ValuesIn(StopSignals));
 
 TEST_F(CliStop, SecondInterruptAbandonsTheCopyInHand)
 {
@@ -141,11 +144,14 @@ TEST_F(CliStop, SecondInterruptAbandonsTheCopyInHand)
 }
 
 // A target that stopped answering (each write stalls for ten minutes): the
-// first SIGINT comes during a stalled write and the second one, counted
+// first signal comes during a stalled write and the second one, counted
 // apart from it, breaks the write off, so the run ends without waiting for
 // it, and nothing of the file in hand is left under any name.
-TEST(CliStopOnAStalledTarget, SecondInterruptAbandonsAStalledWrite)
+class CliStopOnAStalledTarget : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(CliStopOnAStalledTarget, SecondSignalAbandonsAStalledWrite)
 {
+    const SignalCase& c = GetParam();
     TempDir src, work;
     StallingMount target(work.path(), 600);
     if (!target.mounted())
@@ -159,19 +165,21 @@ TEST(CliStopOnAStalledTarget, SecondInterruptAbandonsAStalledWrite)
         stalled = target.WaitForAStalledWrite(30s);
         if (!stalled)
             return;
-        kill(pid, SIGINT);
+        kill(pid, c.signal);
         std::this_thread::sleep_for(500ms);
-        kill(pid, SIGINT);
+        kill(pid, c.signal);
     };
     const ProcessResult r = RunProgram(KALVORIN_CLI, {"copy", src.path(), target.path()}, options);
 
     ASSERT_TRUE(stalled) << "no write stalled:\n" << r.out << r.err;
     EXPECT_FALSE(r.timedOut) << "the stalled write was not broken off";
-    EXPECT_EQ(r.status, 130);
-    EXPECT_TRUE(r.err.ends_with("kalvorin-cli: the run was stopped by SIGINT\n")) << r.err;
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
     EXPECT_EQ(FileContents(target.folder()), (std::map<std::string, std::string>{}))
         << "something was left in the target";
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliStopOnAStalledTarget, testing::ValuesIn(StopSignals));
 
 // A signal that is already waiting when the program starts is taken before
 // the pass begins: the pass still runs its course but hands over no entry.
