@@ -8,7 +8,6 @@
 namespace {
 
 std::atomic<int> firstSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "read and written in a signal handler");
 
 }  // namespace
 

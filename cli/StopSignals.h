@@ -6,9 +6,9 @@
 // behind.
 void StopPassOnSignals();
 
-// The stop rule, for a platform's handler of its stop signals: the first
-// signal stops the pass, any later one abandons the copy in hand. Safe in a
-// signal handler.
+// The stop rule, for a platform's taker of its stop signals (a thread of
+// its own, not a signal handler): the first signal stops the pass, any later
+// one abandons the copy in hand and breaks off the call it is blocked in.
 void TakeStopSignal(int signal);
 
 // The first stop signal received, 0 while none.

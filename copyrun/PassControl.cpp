@@ -1,7 +1,9 @@
 #include "copyrun/PassControl.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -9,7 +11,7 @@ struct Control {
     std::mutex mutex;
     std::condition_variable passEnded;
     bool claimed = false;
-    int running = 0;
+    std::vector<const BlockedCallBreaker*> running;  // one for each pass running
 };
 
 // Never destroyed: a detached worker may still be signalling its end while
@@ -22,6 +24,14 @@ Control& TheControl()
 
 std::atomic<bool> abandoned{false};
 std::atomic<bool> stopRequested{false};
+
+// Breaks off what each running pass is blocked in; under the lock, so that
+// no pass's thread ends meanwhile.
+void BreakBlockedCalls(const Control& c)
+{
+    for (const BlockedCallBreaker* breaker : c.running)
+        breaker->Break();
+}
 
 }  // namespace
 
@@ -57,7 +67,7 @@ RunningPass::RunningPass()
 {
     Control& c = TheControl();
     std::lock_guard lock(c.mutex);
-    ++c.running;
+    c.running.push_back(&breaker_);
 }
 
 RunningPass::~RunningPass()
@@ -65,7 +75,7 @@ RunningPass::~RunningPass()
     Control& c = TheControl();
     {
         std::lock_guard lock(c.mutex);
-        --c.running;
+        c.running.erase(std::find(c.running.begin(), c.running.end(), &breaker_));
     }
     c.passEnded.notify_all();
 }
@@ -78,6 +88,9 @@ const std::atomic<bool>& CopiesAbandoned()
 void AbandonCopies()
 {
     abandoned = true;
+    Control& c = TheControl();
+    std::lock_guard lock(c.mutex);
+    BreakBlockedCalls(c);
 }
 
 void RequestStop()
@@ -97,7 +110,18 @@ void LiftStopRequest()
 
 bool WaitForPassesToEnd(std::chrono::milliseconds limit)
 {
+    constexpr std::chrono::milliseconds BreakAgainAfter{100};
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     Control& c = TheControl();
     std::unique_lock lock(c.mutex);
-    return c.passEnded.wait_for(lock, limit, [&c] { return !c.claimed && c.running == 0; });
+    for (;;) {
+        if (!c.claimed && c.running.empty())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        c.passEnded.wait_until(lock, std::min(deadline, now + BreakAgainAfter));
+        if (abandoned)
+            BreakBlockedCalls(c);
+    }
 }

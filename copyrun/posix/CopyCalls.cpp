@@ -23,6 +23,11 @@ int RenameWithoutReplace(const char* from, const char* to)
 
 }  // namespace
 
+int CreateNewFile(const char* path)
+{
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+}
+
 const CopyCalls& SystemCopyCalls()
 {
     static constexpr CopyCalls calls{OpenUnnamed, CopyRange, RenameWithoutReplace, ::link};

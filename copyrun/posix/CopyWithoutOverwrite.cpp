@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,30 @@ namespace {
 std::error_code NotARegularFile(const struct stat& st)
 {
     return std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
+}
+
+// A regular file under another program's write lease refuses a
+// non-blocking open until the lease is given back (the open tells its
+// holder). It is opened again, waiting for that, through a descriptor that
+// names the very file found (O_PATH opens nothing and never waits) once it
+// shows a regular file: so a FIFO put in its place is never waited on.
+FileDescriptor OpenPastALease(const std::string& source, std::error_code& error)
+{
+    const FileDescriptor path(open(source.c_str(), O_PATH | O_CLOEXEC));
+    struct stat st {};
+    if (!path.valid() || fstat(path.get(), &st) != 0) {
+        error = LastError();
+        return FileDescriptor();
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = NotARegularFile(st);
+        return FileDescriptor();
+    }
+    const std::string same = "/proc/self/fd/" + std::to_string(path.get());
+    FileDescriptor in(RetryOnInterrupt([&] { return open(same.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); }));
+    if (!in.valid())
+        error = LastError();
+    return in;
 }
 
 // The source, opened for reading only when it is a regular file. Unless the
@@ -39,6 +64,8 @@ FileDescriptor OpenRegularSource(const std::string& source, ListedKind kind, str
     }
     FileDescriptor in(
         RetryOnInterrupt([&] { return open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); }));
+    if (!in.valid() && errno == EWOULDBLOCK && !(in = OpenPastALease(source, error)).valid())
+        return FileDescriptor();
     if (!in.valid() || fstat(in.get(), &st) != 0) {
         error = LastError();
         return FileDescriptor();
@@ -91,8 +118,8 @@ bool NamingUnsupported(int error)
 bool IsEntry(const std::string& path, const FileId& id, bool empty)
 {
     struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && FileId{st.st_dev, st.st_ino} == id &&
-           (!empty || st.st_size == 0);
+    return RetryOnInterrupt([&] { return lstat(path.c_str(), &st); }) == 0 && S_ISREG(st.st_mode) &&
+           FileId{st.st_dev, st.st_ino} == id && (!empty || st.st_size == 0);
 }
 
 // True when `path` is a regular file of the length and last-write time (to
@@ -149,13 +176,14 @@ public:
         if (published_)
             return;
         // Closed first: a FUSE file system keeps a removed open file under
-        // a name of its own.
+        // a name of its own. An abandoned copy's calls may be broken off
+        // (EINTR) until its pass ends: these are made again.
         fd_ = FileDescriptor();
         reservationFd_ = FileDescriptor();
         if (!hidden_.empty())
-            unlink(hidden_.c_str());
+            RetryOnInterrupt([&] { return unlink(hidden_.c_str()); });
         if (reservation_ && IsEntry(target_, *reservation_, true))
-            unlink(target_.c_str());
+            RetryOnInterrupt([&] { return unlink(target_.c_str()); });
     }
 
     // Creates the empty file in the first way `way` allows; `mode` are its
@@ -163,6 +191,7 @@ public:
     std::error_code Create(Publishing& way, const std::string& directory, mode_t mode)
     {
         inheritsAcl_ = HasDefaultAcl(directory);
+        creationGroup_ = CreationGroup(directory);
         if (way == Publishing::LinkUnnamed) {
             fd_ = FileDescriptor(RetryOnInterrupt([&] { return calls_.openUnnamed(directory.c_str(), mode); }));
             if (fd_.valid()) {
@@ -189,24 +218,32 @@ public:
         return {};
     }
 
-    // Copies the content and gives the file the source's attributes: the
-    // permission bits `mode`, the access ACL when there is one, the
-    // last-write time. A file system that keeps none of them (a FAT stick)
-    // still gets the copy. A source without an ACL leaves the copy none
-    // either: what the copy took from its directory's default ACL goes, so
-    // that no entry there narrows or widens what the bits give.
+    // Copies the content and gives the file the source's attributes: its
+    // group, the permission bits `mode`, the access ACL when there is one,
+    // the times. A file system that keeps none of them (a FAT stick) still
+    // gets the copy. A source without an ACL leaves the copy none either:
+    // what the copy took from its directory's default ACL goes, so that no
+    // entry there narrows or widens what the bits give. Where the run may
+    // not give the copy its source's group (it is neither root nor a member
+    // of it), the group the copy was made with (the process's, or a setgid
+    // directory's) gets no right at all, and so no ACL is given either.
     std::error_code Fill(int in, const struct stat& source, mode_t mode, const std::optional<AccessAcl>& acl,
                          const std::atomic<bool>& abandon)
     {
         if (const std::error_code error = CopyFileContent(in, fd_.get(), source, abandon, calls_))
             return error;
-        if (inheritsAcl_ && !acl)
+        const bool groupKept = source.st_gid == creationGroup_ || fchown(fd_.get(), -1, source.st_gid) == 0;
+        if (inheritsAcl_ && (!acl || !groupKept))
             AccessAcl::RemoveFrom(fd_.get());
-        if (!modeGiven_)
+        if (!groupKept)
+            fchmod(fd_.get(), mode & ~S_IRWXG);
+        else if (!modeGiven_)
             fchmod(fd_.get(), mode);
-        if (acl)
+        if (acl && groupKept)
             acl->ApplyTo(fd_.get());
-        const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+        // Both times: some file systems (exFAT through FUSE) drop the
+        // last-write time when the access time is left out.
+        const timespec times[2] = {source.st_atim, source.st_mtim};
         futimens(fd_.get(), times);
         source_ = &source;
         if (!identify_)
@@ -219,7 +256,10 @@ public:
     }
 
     // Gives the complete file its name, never replacing an entry, in the
-    // first way `way` allows.
+    // first way `way` allows. A later way is kept for the next copies only
+    // once it gave this one its name: a call refused for the name itself (a
+    // name the file system does not take, EINVAL on ntfs-3g with
+    // windows_names) fails this file and says nothing about the calls.
     std::error_code Publish(Publishing& way, const std::atomic<bool>& abandon)
     {
         if (abandon.load(std::memory_order_relaxed))
@@ -228,27 +268,32 @@ public:
             return LinkUnnamed();
         if (const std::error_code error = fd_.Close())
             return error;
-        if (way == Publishing::RenameWithoutReplace) {
+        Publishing tried = way;
+        if (tried == Publishing::RenameWithoutReplace) {
             if (calls_.renameWithoutReplace(hidden_.c_str(), target_.c_str()) == 0)
                 return Published();
             if (!NamingUnsupported(errno))
                 return LastError();
-            way = Publishing::LinkHidden;
+            tried = Publishing::LinkHidden;
         }
-        if (way == Publishing::LinkHidden) {
+        if (tried == Publishing::LinkHidden) {
             if (calls_.link(hidden_.c_str(), target_.c_str()) == 0) {
                 unlink(hidden_.c_str());
+                way = tried;
                 return Published();
             }
             if (!NamingUnsupported(errno))
                 return LastError();
-            // Found out on this copy, whose content is already written:
-            // the name is reserved now, and the content is not written again.
-            way = Publishing::RenameOntoReservation;
+            // The content is already written: the name is reserved now, and
+            // the content is not written again.
+            tried = Publishing::RenameOntoReservation;
             if (const std::error_code error = Reserve())
                 return error;
         }
-        return RenameOntoReservation();
+        if (const std::error_code error = RenameOntoReservation())
+            return error;
+        way = tried;
+        return {};
     }
 
     // The identity of the file filled; empty unless it was asked for.
@@ -271,8 +316,7 @@ private:
     // Takes the name `target` with an empty file of our own.
     std::error_code Reserve()
     {
-        reservationFd_ = FileDescriptor(RetryOnInterrupt(
-            [&] { return open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600); }));
+        reservationFd_ = FileDescriptor(RetryOnInterrupt([&] { return calls_.createNew(target_.c_str()); }));
         if (!reservationFd_.valid())
             return LastError();
         struct stat st {};
@@ -316,6 +360,7 @@ private:
     const struct stat* source_ = nullptr;  // the source's attributes, once filled
     bool modeGiven_ = false;
     bool inheritsAcl_ = true;
+    gid_t creationGroup_ = 0;  // the group the file was made with
     bool published_ = false;
 };
 

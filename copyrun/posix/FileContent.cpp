@@ -2,12 +2,15 @@
 
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/LastError.h"
-#include "platform/posix/RetryOnInterrupt.h"
-#include "platform/posix/WriteAll.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -24,6 +27,43 @@ bool KernelCopyUnavailable(int error)
 {
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
            error == EPERM;
+}
+
+// Why a copy is refused when its source ended before the length it had when
+// it was opened: what was read is no file the source ever was.
+class SourceChangedCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "source"; }
+    std::string message(int) const override { return "file changed while being copied"; }
+};
+
+std::error_code SourceChanged()
+{
+    static const SourceChangedCategory category;
+    return {1, category};
+}
+
+// True for the file systems whose files report no length, or not the one
+// they read to (procfs, sysfs and their kind): their content is made as it
+// is read. Told by the file system's type, never by a length, which an
+// ordinary file may have or lose at any time.
+bool MadeAsRead(int fd)
+{
+    struct statfs fs {};
+    if (fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
 class ContentCopy {
@@ -51,7 +91,7 @@ public:
             ssize_t n = 0;
             if (inKernel_) {
                 const auto piece = static_cast<std::size_t>(std::min(left, RangeChunk));
-                n = RetryOnInterrupt([&] { return calls_.copyRange(in_, out_, piece); });
+                n = Call([&] { return calls_.copyRange(in_, out_, piece); });
                 if (n < 0 && KernelCopyUnavailable(errno)) {
                     // Both positions stand where the kernel left them.
                     inKernel_ = false;
@@ -59,12 +99,12 @@ public:
                 }
             } else {
                 const auto piece = static_cast<std::size_t>(std::min<off_t>(left, buffer_.size()));
-                n = RetryOnInterrupt([&] { return read(in_, buffer_.data(), piece); });
-                if (n > 0 && !WriteAll(out_, buffer_.data(), static_cast<std::size_t>(n)))
-                    return LastError();
+                n = Call([&] { return read(in_, buffer_.data(), piece); });
+                if (n > 0 && !WriteBuffer(static_cast<std::size_t>(n)))
+                    return Failed();
             }
             if (n < 0)
-                return LastError();
+                return Failed();
             if (n == 0)
                 return {};
             copied += n;
@@ -73,6 +113,7 @@ public:
 
     // Copies the data of the first `size` bytes and leaves the holes
     // between them unwritten; the copy then takes the length the source had.
+    // A source cut short meanwhile fails the copy.
     std::error_code Sparse(off_t size)
     {
         for (off_t offset = 0; offset < size;) {
@@ -90,16 +131,54 @@ public:
             off_t copied = 0;
             if (const std::error_code error = Stretch(length, copied))
                 return error;
-            if (copied < length) {
-                size = data + copied;  // the source was cut short meanwhile
-                break;
-            }
+            if (copied < length)
+                return SourceChanged();
             offset = data + length;
         }
+        // The search for data ends at the source's end, wherever that is now.
+        struct stat now {};
+        if (fstat(in_, &now) != 0)
+            return LastError();
+        if (now.st_size < size)
+            return SourceChanged();
         return ftruncate(out_, size) == 0 ? std::error_code() : LastError();
     }
 
 private:
+    // Makes `call` again after an interruption, unless the copy was
+    // abandoned: the exit breaks off a call that blocks (a write to a
+    // stalled target) with a signal.
+    template <class SystemCall>
+    ssize_t Call(SystemCall call)
+    {
+        for (;;) {
+            const ssize_t n = call();
+            if (n != -1 || errno != EINTR || abandon_.load(std::memory_order_relaxed))
+                return n;
+        }
+    }
+
+    // Writes the first `size` bytes of the buffer; false with errno set.
+    bool WriteBuffer(std::size_t size)
+    {
+        for (const char* data = buffer_.data(); size > 0;) {
+            const ssize_t n = Call([&] { return write(out_, data, size); });
+            if (n < 0)
+                return false;
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    // The reason for a failed call: the abandonment when it broke the call off.
+    std::error_code Failed() const
+    {
+        if (errno == EINTR && abandon_.load(std::memory_order_relaxed))
+            return std::make_error_code(std::errc::operation_canceled);
+        return LastError();
+    }
+
     int in_;
     int out_;
     const std::atomic<bool>& abandon_;
@@ -154,10 +233,15 @@ std::error_code CopyFileContent(int in, int out, const struct stat& source, cons
     ContentCopy copy(in, out, abandon, calls);
     off_t copied = 0;
     if (source.st_size == 0)
-        return CopyOfUnknownLength(copy, out);
+        return MadeAsRead(in) ? CopyOfUnknownLength(copy, out) : std::error_code();
     if (source.st_size > RangeChunk)
         posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);  // a larger read-ahead, where it is read from disk
     if (MayHaveHoles(source))
         return copy.Sparse(source.st_size);
-    return copy.Stretch(source.st_size, copied);
+    if (const std::error_code error = copy.Stretch(source.st_size, copied))
+        return error;
+    // A file of sysfs and its kind may read to less than its length.
+    if (copied < source.st_size && !MadeAsRead(in))
+        return SourceChanged();
+    return {};
 }

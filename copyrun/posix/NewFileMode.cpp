@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,4 +46,16 @@ bool CreationGivesMode(const std::string& directory, mode_t mode)
 {
     const int mask = ProcessUmask();
     return mask >= 0 && (mode & static_cast<mode_t>(mask)) == 0 && !HasDefaultAcl(directory);
+}
+
+gid_t CreationGroup(const std::string& directory)
+{
+    thread_local std::string lastDirectory;
+    thread_local gid_t lastAnswer = 0;
+    if (directory != lastDirectory) {
+        struct stat st {};
+        lastAnswer = stat(directory.c_str(), &st) == 0 && (st.st_mode & S_ISGID) ? st.st_gid : getegid();
+        lastDirectory = directory;
+    }
+    return lastAnswer;
 }

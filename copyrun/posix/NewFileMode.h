@@ -14,3 +14,8 @@ bool CreationGivesMode(const std::string& directory, mode_t mode);
 // its access ACL. When in doubt, yes. The answer for the last directory
 // asked about is kept, per thread: a pass creates all its files in one.
 bool HasDefaultAcl(const std::string& directory);
+
+// The group a file created in `directory` gets: the directory's own where it
+// is set-group-ID, else the process's. The answer for the last directory
+// asked about is kept, per thread.
+gid_t CreationGroup(const std::string& directory);

@@ -72,12 +72,14 @@ std::error_code CopyContent(HANDLE in, HANDLE out, const std::atomic<bool>& aban
     }
 }
 
-// Gives the written file the source's last-write time and read-only mark,
-// and takes its hidden mark away, so that it shows as an ordinary file once
-// it has its name.
+// Gives the written file the source's access and last-write times and
+// read-only mark, and takes its hidden mark away, so that it shows as an
+// ordinary file once it has its name.
 std::error_code TakeSourceTimeAndMarks(HANDLE out, const BY_HANDLE_FILE_INFORMATION& source)
 {
     FILE_BASIC_INFO basic{};
+    basic.LastAccessTime.LowPart = source.ftLastAccessTime.dwLowDateTime;
+    basic.LastAccessTime.HighPart = static_cast<LONG>(source.ftLastAccessTime.dwHighDateTime);
     basic.LastWriteTime.LowPart = source.ftLastWriteTime.dwLowDateTime;
     basic.LastWriteTime.HighPart = static_cast<LONG>(source.ftLastWriteTime.dwHighDateTime);
     basic.FileAttributes = FILE_ATTRIBUTE_ARCHIVE | (source.dwFileAttributes & FILE_ATTRIBUTE_READONLY);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,9 +21,11 @@
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
+#include "support/posix/StallingMount.h"
 #include "support/posix/SteppedProcess.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -83,6 +86,14 @@ void PrintTo(const SignalCase& c, std::ostream* os)
     *os << c.signal;
 }
 
+// One case a line, as a table reads best.
+// clang-format off
+const SignalCase StopSignals[] = {
+    {SIGINT, 130, "kalvorin-cli: the run was stopped by SIGINT\n"},
+    {SIGTERM, 143, "kalvorin-cli: the run was stopped by SIGTERM\n"},
+};
+// clang-format on
+
 class CliStopBySignal : public CliStop, public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(CliStopBySignal, AfterTheFileInHand)
@@ -109,12 +120,7 @@ TEST_P(CliStopBySignal, AfterTheFileInHand)
     EXPECT_EQ(copied, FilesBeforeTheBigOne());
 }
 
-// One case a line, as a table reads best.
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Signals, CliStopBySignal, testing::Values(
-    SignalCase{SIGINT, 130, "kalvorin-cli: the run was stopped by SIGINT\n"},
-    SignalCase{SIGTERM, 143, "kalvorin-cli: the run was stopped by SIGTERM\n"}));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Signals, CliStopBySignal, testing::ValuesIn(StopSignals));
 
 TEST_F(CliStop, SecondInterruptAbandonsTheCopyInHand)
 {
@@ -136,6 +142,44 @@ TEST_F(CliStop, SecondInterruptAbandonsTheCopyInHand)
     // Nothing of the big file is left, under any name; no later entry was read.
     EXPECT_EQ(FileContents(dst.path()), FilesBeforeTheBigOne());
 }
+
+// A target that stopped answering (each write stalls for ten minutes): the
+// first signal comes during a stalled write and the second one, counted
+// apart from it, breaks the write off, so the run ends without waiting for
+// it, and nothing of the file in hand is left under any name.
+class CliStopOnAStalledTarget : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(CliStopOnAStalledTarget, SecondSignalAbandonsAStalledWrite)
+{
+    const SignalCase& c = GetParam();
+    TempDir src, work;
+    StallingMount target(work.path(), 600);
+    if (!target.mounted())
+        GTEST_SKIP() << "no stalling file system to test on: " << target.why();
+    WriteFile(src / "a.bin", std::string(1 << 20, 'a'));
+    WriteFile(src / "b.bin", "b");
+    std::atomic<bool> stalled{false};
+    ProcessOptions options;
+    options.watchdog = 60s;
+    options.whileRunning = [&](pid_t pid) {
+        stalled = target.WaitForAStalledWrite(30s);
+        if (!stalled)
+            return;
+        kill(pid, c.signal);
+        std::this_thread::sleep_for(500ms);
+        kill(pid, c.signal);
+    };
+    const ProcessResult r = RunProgram(KALVORIN_CLI, {"copy", src.path(), target.path()}, options);
+
+    ASSERT_TRUE(stalled) << "no write stalled:\n" << r.out << r.err;
+    EXPECT_FALSE(r.timedOut) << "the stalled write was not broken off";
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
+    EXPECT_EQ(FileContents(target.folder()), (std::map<std::string, std::string>{}))
+        << "something was left in the target";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliStopOnAStalledTarget, testing::ValuesIn(StopSignals));
 
 // A signal that is already waiting when the program starts is taken before
 // the pass begins: the pass still runs its course but hands over no entry.

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -138,11 +139,11 @@ TEST_P(CopyWithoutOverwriteTest, KeepsPermissionsUnderADefaultAcl)
 
 // Whether user NobodyId with `group` as its only group may open `path` for
 // reading; asked in a child, as root only.
-bool ReadableAs(const fs::path& path, gid_t group)
+bool ReadableAs(const fs::path& path, gid_t group, uid_t user = NobodyId)
 {
     const pid_t child = fork();
     if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(NobodyId) != 0)
+        if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0)
             _exit(2);
         _exit(open(path.c_str(), O_RDONLY | O_CLOEXEC) >= 0 ? 0 : 1);
     }
@@ -230,6 +231,38 @@ TEST_P(CopyWithoutOverwriteTest, HasItsSourcesRightsWhateverTheDefaultAcl)
             EXPECT_EQ(ReadableAs(to, NobodyId), ReadableAs(from, NobodyId)) << "as others";
         }
     }
+}
+
+// A set-group-ID target directory's group gains nothing: the copy takes its
+// source's group where the run may give it (as root), and where it may not
+// (as nobody, no member of the source's group) the copy's group bits are
+// cleared. Each copy is read as a member of the target directory's group.
+TEST_P(CopyWithoutOverwriteTest, TargetDirectorysGroupGainsNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give the files and directories groups of their own";
+    constexpr gid_t SourceGroup = 1000;
+    constexpr gid_t TargetGroup = 2000;
+    constexpr uid_t TargetGroupMember = 4242;
+    WriteFile(src / "secret", "for group 1000 only");
+    ASSERT_EQ(chown((src / "secret").c_str(), NobodyId, SourceGroup), 0);
+    ASSERT_EQ(chmod((src / "secret").c_str(), 0640), 0);
+    ASSERT_EQ(chown(dst.path().c_str(), 0, TargetGroup), 0);
+    ASSERT_EQ(chmod(dst.path().c_str(), 02777), 0);
+    ASSERT_EQ(chmod(src.path().c_str(), 0755), 0);
+
+    ASSERT_TRUE(Copy(src / "secret", dst / "by-root")) << reason.message();
+    EXPECT_EQ(StatOf(dst / "by-root").st_gid, SourceGroup);
+    EXPECT_EQ(StatOf(dst / "by-root").st_mode & 07777, 0640u);
+    EXPECT_FALSE(ReadableAs(dst / "by-root", TargetGroup, TargetGroupMember));
+
+    const std::optional<std::string> byNobody = RunUnprivileged(
+        [&] { return Copy(src / "secret", dst / "by-nobody") ? std::string("copied") : reason.message(); });
+    ASSERT_EQ(byNobody, "copied");
+    EXPECT_EQ(StatOf(dst / "by-nobody").st_gid, TargetGroup) << "nobody could give it the source's group";
+    EXPECT_EQ(StatOf(dst / "by-nobody").st_mode & 07777, 0600u);
+    EXPECT_FALSE(ReadableAs(dst / "by-nobody", TargetGroup, TargetGroupMember));
+    EXPECT_EQ(ReadFile(dst / "by-nobody"), "for group 1000 only");
 }
 
 // The copy stops at the length the source had when opened, so the two sizes
@@ -474,6 +507,156 @@ TEST(CopyOfAGrowingSource, StopsAtTheLengthItHadWhenOpened)
         EXPECT_GT(fs::file_size(src / "log"), first.size()) << c.path << ": the source did not grow";
         EXPECT_TRUE(ReadFile(dst / "log") == first) << c.path;
     }
+}
+
+// A file empty when opened is copied empty, however much it holds by the
+// time the copy is made: it is no file of unknown length.
+int GrowThenOpenUnnamed(const char* directory, mode_t mode)
+{
+    Grow();
+    return SystemCopyCalls().openUnnamed(directory, mode);
+}
+
+TEST(CopyOfAGrowingSource, AFileEmptyWhenOpenedIsCopiedEmpty)
+{
+    TempDir src, dst;
+    WriteFile(src / "download", "");
+    growing = open((src / "download").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(growing, 0);
+    const CopyCalls calls{GrowThenOpenUnnamed, SystemCopyCalls().copyRange, SystemCopyCalls().renameWithoutReplace,
+                          SystemCopyCalls().link};
+    const std::atomic<bool> never{false};
+    const std::error_code reason = CopyWithoutOverwrite((src / "download").string(), (dst / "download").string(), never,
+                                                        nullptr, ListedKind::RegularFile, calls);
+    close(growing);
+    ASSERT_FALSE(reason) << reason.message();
+    EXPECT_GT(fs::file_size(src / "download"), 0u) << "the source did not grow";
+    EXPECT_EQ(ReadFile(dst / "download"), "");
+}
+
+// --- A source that shrinks while it is copied ----------------------------------
+
+// The source under copy; the first piece the kernel is asked for cuts it to
+// a megabyte.
+std::string shrinking;
+
+void Shrink()
+{
+    if (!shrinking.empty()) {
+        ASSERT_EQ(truncate(std::exchange(shrinking, std::string()).c_str(), 1 << 20), 0);
+    }
+}
+
+ssize_t ShrinkThenCopyInKernel(int in, int out, std::size_t length)
+{
+    Shrink();
+    return SystemCopyCalls().copyRange(in, out, length);
+}
+
+ssize_t ShrinkThenRefuse(int, int, std::size_t)
+{
+    Shrink();
+    errno = EXDEV;
+    return -1;
+}
+
+// A copy shorter than the length its source had when opened is no file the
+// source ever was: it fails with a reason that says so and leaves nothing,
+// in the kernel, through the buffer and through the holes of a sparse file.
+TEST(CopyOfAShrinkingSource, FailsAndLeavesNothing)
+{
+    struct Case {
+        const char* path;
+        bool sparse;
+        CopyCalls calls;
+    };
+    const Case cases[] = {
+        {"in the kernel",
+         false,
+         {limited::NoUnnamedFile, ShrinkThenCopyInKernel, SystemCopyCalls().renameWithoutReplace,
+          SystemCopyCalls().link}},
+        {"through a buffer",
+         false,
+         {SystemCopyCalls().openUnnamed, ShrinkThenRefuse, SystemCopyCalls().renameWithoutReplace,
+          SystemCopyCalls().link}},
+        {"sparse",
+         true,
+         {SystemCopyCalls().openUnnamed, ShrinkThenCopyInKernel, SystemCopyCalls().renameWithoutReplace,
+          SystemCopyCalls().link}},
+    };
+    for (const Case& c : cases) {
+        TempDir src, dst;
+        const fs::path source = src / "video";
+        WriteFile(source, std::string(3 << 20, 'v'));
+        if (c.sparse) {
+            // Data at both ends, a hole of 60 MiB between.
+            const int fd = open(source.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(pwrite(fd, "end", 3, off_t{64} << 20), 3);
+            close(fd);
+        }
+        shrinking = source.string();
+        const std::atomic<bool> never{false};
+        const std::error_code reason = CopyWithoutOverwrite(source.string(), (dst / "video").string(), never, nullptr,
+                                                            ListedKind::RegularFile, c.calls);
+        shrinking.clear();
+        EXPECT_EQ(fs::file_size(source), 1u << 20) << c.path << ": the source was not cut";
+        EXPECT_EQ(reason.message(), "file changed while being copied") << c.path;
+        EXPECT_TRUE(EntryNames(dst.path()).empty()) << c.path << ": something was left";
+    }
+}
+
+// --- A name the file system refuses --------------------------------------------
+
+// Reservations made, by name.
+std::map<std::string, int> reservations;
+
+// As ntfs-3g with windows_names answers: a name such as "con" is refused
+// with EINVAL by every call that makes it, as FUSE refuses a rename that
+// must not replace.
+bool RefusedName(const char* path)
+{
+    return fs::path(path).filename() == "con";
+}
+
+int RefusingLink(const char* existing, const char* name)
+{
+    if (RefusedName(name)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return SystemCopyCalls().link(existing, name);
+}
+
+int RefusingCreateNew(const char* path)
+{
+    ++reservations[fs::path(path).filename()];
+    if (RefusedName(path)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return CreateNewFile(path);
+}
+
+// The refused name fails its own file only: the file after it is linked
+// under its name as the one before it was, without a reservation.
+TEST(RefusedName, FailsItsFileOnlyAndTheWayStays)
+{
+    TempDir src, dst;
+    const CopyCalls calls{limited::NoUnnamedFile, SystemCopyCalls().copyRange, limited::NoRenameWithoutReplace,
+                          RefusingLink, RefusingCreateNew};
+    const std::atomic<bool> never{false};
+    reservations.clear();
+    for (const char* name : {"a", "con", "b"}) {
+        WriteFile(src / name, name);
+        const std::error_code reason = CopyWithoutOverwrite((src / name).string(), (dst / name).string(), never,
+                                                            nullptr, ListedKind::RegularFile, calls);
+        EXPECT_EQ(reason, RefusedName(name) ? std::make_error_code(std::errc::invalid_argument) : std::error_code())
+            << name << ": " << reason.message();
+    }
+    EXPECT_EQ(EntryNames(dst.path()), (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(ReadFile(dst / "b"), "b");
+    EXPECT_EQ(reservations.count("b"), 0u) << "the file after the refused name took the way with a reservation";
 }
 
 // --- The way with a reservation -------------------------------------------------

@@ -31,6 +31,7 @@
 #include "support/WindowTestCase.h"
 #include "tests/support/GatedFileSystem.h"
 #include "tests/support/PassLines.h"
+#include "tests/support/posix/StallingMount.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/qt/Unit1.h"
 
@@ -389,6 +390,27 @@ private slots:
         const QMap<QString, QByteArray> copied = FilesIn(dst);
         for (auto it = copied.begin(); it != copied.end(); ++it)
             QCOMPARE(it.value(), sources.value(it.key()));
+    }
+
+    // A write to the target stalls (a share that stopped answering):
+    // closing the window breaks it off, so the pass ends without waiting
+    // for the write, and nothing of the file in hand is left under any name.
+    void closingTheWindowDuringAStalledWrite()
+    {
+        StallingMount target(std::filesystem::path(temp->path().toStdString()), 600);
+        if (!target.mounted())
+            QSKIP(qPrintable(QString::fromStdString("no stalling file system to test on: " + target.why())));
+        WriteFile(src + "/a.bin", QByteArray(1 << 20, 'a'));
+        window->SrcDir->setText(src);
+        window->DstDir->setText(QString::fromStdString(target.path().string()));
+        window->StartBtnClick();
+        QVERIFY(target.WaitForAStalledWrite(30s));
+
+        window->close();
+        window->DetachRunHost();
+        window.reset();
+        QVERIFY2(EndPassForExit(30s), "the stalled write was not broken off");
+        QVERIFY(std::filesystem::is_empty(target.folder()));
     }
 
     // The window is destroyed while the worker asks for its box (the source
