@@ -11,6 +11,7 @@
 
 #include "cli/StandardStreams.h"
 #include "conversion/LogSink.h"
+#include "conversion/NamingOptions.h"
 #include "conversion/Transliteration.h"
 #include "copyrun/ExitStatus.h"
 #include "copyrun/FileSystem.h"
@@ -38,12 +39,15 @@ constexpr std::size_t PartSize = std::size_t{1} << 18;
 // Writes converted names to standard output through a buffer of fixed size,
 // each followed by the separator: a name's web-safe form, or with
 // `fileNameLength` its form as the copy names a file (the base cut to that
-// length, no number in front). An empty name (an empty base) gives only the
-// separator, after the conversion's own error line.
+// length, no number in front), converted as `naming` says. An empty name
+// (an empty base) gives only the separator, after the conversion's own
+// error line.
 class NameWriter {
 public:
-    NameWriter(LogSink& log, std::optional<std::size_t> fileNameLength, bool lastDotDropped, char separator)
+    NameWriter(LogSink& log, std::optional<std::size_t> fileNameLength, bool lastDotDropped, char separator,
+               const NamingOptions& naming)
         : log_(log)
+        , naming_(naming)
         , fileNameLength_(fileNameLength)
         , lastDotDropped_(lastDotDropped)
         , separator_(separator)
@@ -124,9 +128,22 @@ private:
     }
 
     // Converts `text` a part at a time, keeping no more than `limit` bytes
-    // of its form: the parts after those are not converted at all.
+    // of its form: the parts after those are not converted at all. A
+    // scheme's form, which may depend on the whole text, is made whole.
     void Convert(std::string_view text, std::size_t limit = std::string_view::npos)
     {
+        if (!IsDefaultNaming(naming_)) {
+            form_.clear();
+            AppendNameForm(text, naming_, form_);
+            std::string_view form = std::string_view(form_).substr(0, limit);
+            while (!form.empty()) {
+                const std::size_t size = std::min(form.size(), Capacity);
+                std::memcpy(Room(size), form.data(), size);
+                used_ += size;
+                form.remove_prefix(size);
+            }
+            return;
+        }
         while (!text.empty() && limit > 0) {
             const std::size_t size =
                 text.size() > PartSize ? TransliterationCut(text.substr(0, PartSize)) : text.size();
@@ -140,6 +157,8 @@ private:
     }
 
     LogSink& log_;
+    const NamingOptions naming_;
+    std::string form_;  // a scheme's form of the text in hand
     std::optional<std::size_t> fileNameLength_;
     bool lastDotDropped_;
     char separator_;
@@ -342,10 +361,12 @@ int RunConvert(const ConvertRequest& request)
     }
     StderrLog log;
     const char separator = request.nullSeparated ? '\0' : '\n';
-    NameWriter writer(log, fileNameLength, fileNameLength && LastDotDropped(), separator);
+    NameWriter writer(log, fileNameLength, fileNameLength && LastDotDropped(), separator, request.naming);
     bool done = true;
     if (request.names.empty()) {
-        done = InputConverter(writer, separator, request.fileNames).Run();
+        // A scheme's form of a name is made whole, so its name is held whole.
+        const bool wholeNames = request.fileNames || !IsDefaultNaming(request.naming);
+        done = InputConverter(writer, separator, wholeNames).Run();
     } else {
         for (const std::string& name : request.names)
             writer.Name(name);
