@@ -63,6 +63,7 @@ private:
     static std::string BoxText(HWND box);
     static std::string DirectoryIn(HWND box);
     void ShowCaption(HWND label, const std::string& text);
+    void ShowTitle(const std::string& text);
     void ClearLog();
     void CopyLog();
     static bool IsEnabled(HWND control);
