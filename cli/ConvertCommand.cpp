@@ -92,7 +92,7 @@ public:
     {
         char* const at = Room(MaxTransliterationSize(lines.size()));
         std::size_t emptyNames = 0;
-        used_ = static_cast<std::size_t>(TransliterateLinesInto(lines, at, emptyNames) - out_.get());
+        used_ = static_cast<std::size_t>(NameFormLinesInto(lines, at, emptyNames, naming_) - out_.get());
         allNamed_ = allNamed_ && emptyNames == 0;
         // The empty-name line for each empty name, as DoOneTlit writes it.
         for (; emptyNames > 0; --emptyNames)
@@ -206,9 +206,10 @@ private:
 // form of a file name); nothing else grows.
 class InputConverter {
 public:
-    InputConverter(NameWriter& writer, char separator, bool wholeNames)
+    InputConverter(NameWriter& writer, char separator, bool fileNames, bool wholeNames)
         : writer_(writer)
         , separator_(separator)
+        , fileNames_(fileNames)
         , wholeNames_(wholeNames)
     {
     }
@@ -297,7 +298,7 @@ private:
     // Names each ended by the separator.
     void WholeNames(std::string_view names)
     {
-        if (separator_ == '\n' && !wholeNames_) {
+        if (separator_ == '\n' && !fileNames_) {
             writer_.Lines(names);
             return;
         }
@@ -319,7 +320,8 @@ private:
 
     NameWriter& writer_;
     const char separator_;
-    const bool wholeNames_;
+    const bool fileNames_;   // each name is converted as the copy names a file
+    const bool wholeNames_;  // a name longer than the buffer is held whole
     std::unique_ptr<char[]> in_ = std::make_unique_for_overwrite<char[]>(PartSize);
     std::size_t filled_ = 0;
     bool midName_ = false;  // a name's first parts are written, its rest is in the buffer
@@ -366,7 +368,7 @@ int RunConvert(const ConvertRequest& request)
     if (request.names.empty()) {
         // A scheme's form of a name is made whole, so its name is held whole.
         const bool wholeNames = request.fileNames || !IsDefaultNaming(request.naming);
-        done = InputConverter(writer, separator, wholeNames).Run();
+        done = InputConverter(writer, separator, request.fileNames, wholeNames).Run();
     } else {
         for (const std::string& name : request.names)
             writer.Name(name);

@@ -34,6 +34,12 @@ bool IsDefaultNaming(const NamingOptions& options);
 // scheme drops every letter, or squeezing would leave none).
 void AppendNameForm(std::string_view name, const NamingOptions& options, std::string& out);
 
+// Converts a text of names, each ended by a LF, at `out`, which has room
+// for MaxTransliterationSize(lines.size()) bytes, as TransliterateLinesInto
+// does, each name in its form of AppendNameForm. Gives the end of what it
+// wrote; adds to `emptyNames` one for each empty name.
+char* NameFormLinesInto(std::string_view lines, char* out, std::size_t& emptyNames, const NamingOptions& options);
+
 // The scheme's letters of `name`, before squeezing and before the rule that
 // a name never gives nothing: what a word gives does not depend on what
 // stands before or after it, when a character that is no letter (a space)

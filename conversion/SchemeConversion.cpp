@@ -270,19 +270,11 @@ char* Squeeze(char* begin, char* end)
     return w;
 }
 
-}  // namespace
-
-bool IsDefaultNaming(const NamingOptions& options)
+// The scheme's letters of `name` written at w, which has room for
+// MaxTransliterationSize(name.size()) bytes; gives their end.
+char* SchemeLettersInto(std::string_view name, const CompiledScheme& compiled, char* w)
 {
-    return options.scheme == &KalvorinScheme() && options.separator == '_' && !options.squeeze;
-}
-
-void AppendSchemeLetters(std::string_view name, const NamingScheme& scheme, char separator, std::string& out)
-{
-    const CompiledScheme& compiled = Compiled(scheme, separator);
-    const std::size_t start = out.size();
-    out.resize(start + MaxTransliterationSize(name.size()));
-    char* w = out.data() + start;
+    const NamingScheme& scheme = compiled.Scheme();
     const auto* p = reinterpret_cast<const unsigned char*>(name.data());
     const auto* const end = p + name.size();
     bool inWord = false;
@@ -307,22 +299,50 @@ void AppendSchemeLetters(std::string_view name, const NamingScheme& scheme, char
             cp = decoded.cp;
             entry = decoded.entry;
         }
-        if (entry.Flags() & (ComposeBase | RuleFlags)) {
-            // The marks of U+0300 to U+036F begin with 0xCC or 0xCD.
-            if ((entry.Flags() & ComposeBase) && p < end && (*p == 0xCC || *p == 0xCD)) {
-                const Decoded composed = Compose(compiled, entry, cp, p, end);
-                p += composed.used;
-                cp = composed.cp;
-                entry = composed.entry;
-            }
-            if (entry.Flags() & RuleFlags)
-                entry = ByRule(compiled, cp, entry, !inWord, before, p, end);
+        // The marks of U+0300 to U+036F begin with 0xCC or 0xCD: the byte
+        // after a letter is looked at first, as it is almost never one.
+        if (p < end && (*p & 0xFE) == 0xCC && (entry.Flags() & ComposeBase)) {
+            const Decoded composed = Compose(compiled, entry, cp, p, end);
+            p += composed.used;
+            cp = composed.cp;
+            entry = composed.entry;
         }
+        if (entry.Flags() & RuleFlags)
+            entry = ByRule(compiled, cp, entry, !inWord, before, p, end);
         w = entry.WriteTo(w);
         inWord = entry.Flags() & WordCharacter;
         before = cp;
     }
-    out.resize(static_cast<std::size_t>(w - out.data()));
+    return w;
+}
+
+// The form of one name at w: its letters, squeezed if asked, and one
+// separator where that leaves nothing of a name that is not empty. Gives
+// its end.
+char* NameFormInto(std::string_view name, const CompiledScheme& compiled, bool squeeze, char* w)
+{
+    char* const start = w;
+    w = SchemeLettersInto(name, compiled, w);
+    if (squeeze)
+        w = Squeeze(start, w);
+    if (w == start && !name.empty())
+        *w++ = compiled.SeparatorChar();
+    return w;
+}
+
+}  // namespace
+
+bool IsDefaultNaming(const NamingOptions& options)
+{
+    return options.scheme == &KalvorinScheme() && options.separator == '_' && !options.squeeze;
+}
+
+void AppendSchemeLetters(std::string_view name, const NamingScheme& scheme, char separator, std::string& out)
+{
+    const std::size_t start = out.size();
+    out.resize(start + MaxTransliterationSize(name.size()));
+    char* const end = SchemeLettersInto(name, Compiled(scheme, separator), out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void AppendNameForm(std::string_view name, const NamingOptions& options, std::string& out)
@@ -332,11 +352,32 @@ void AppendNameForm(std::string_view name, const NamingOptions& options, std::st
         return;
     }
     const std::size_t start = out.size();
-    AppendSchemeLetters(name, *options.scheme, options.separator, out);
-    if (options.squeeze)
-        out.resize(static_cast<std::size_t>(Squeeze(out.data() + start, out.data() + out.size()) - out.data()));
-    if (out.size() == start && !name.empty())
-        out += options.separator;
+    out.resize(start + MaxTransliterationSize(name.size()));
+    char* const end =
+        NameFormInto(name, Compiled(*options.scheme, options.separator), options.squeeze, out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* NameFormLinesInto(std::string_view lines, char* out, std::size_t& emptyNames, const NamingOptions& options)
+{
+    if (IsDefaultNaming(options))
+        return TransliterateLinesInto(lines, out, emptyNames);
+    const CompiledScheme& compiled = Compiled(*options.scheme, options.separator);
+    while (!lines.empty()) {
+        const std::size_t lf = lines.find('\n');
+        std::string_view name = lines.substr(0, lf);
+        const bool ended = lf != std::string_view::npos;
+        if (ended && name.ends_with('\r'))
+            name.remove_suffix(1);
+        if (name.empty() && ended)
+            ++emptyNames;
+        out = NameFormInto(name, compiled, options.squeeze, out);
+        if (!ended)
+            break;
+        *out++ = '\n';
+        lines.remove_prefix(lf + 1);
+    }
+    return out;
 }
 
 bool ConvertName(std::string_view sname, std::string& result, LogSink& log, const NamingOptions& options)
