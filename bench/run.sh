@@ -89,6 +89,14 @@ if wanted convert; then
     echo "kalvorin-cli convert   $t_cli s"
     echo "uconv                  $t_uconv s   (uconv / kalvorin = $(ratio "$t_uconv" "$t_cli"); goal >= 100)"
     echo "iconv //TRANSLIT       $t_iconv s   (iconv / kalvorin = $(ratio "$t_iconv" "$t_cli"); goal > 1)"
+    # Each other scheme, and the Web's hyphens: the same names, the same goal.
+    for naming in "--scheme gost-b" "--scheme icao" "--scheme ua" "--scheme web" \
+        "--scheme web --separator - --squeeze"; do
+        t=$(median "convert $naming" --runs 5 "$cli convert $naming < $data/names.txt > /dev/null")
+        peak=$(/usr/bin/time -f %M "$cli" convert $naming < "$data/names.txt" 2>&1 >/dev/null | tail -1)
+        printf 'convert %-37s %s s   (uconv / it = %s; goal >= 100)   peak %s KiB\n' \
+            "$naming" "$t" "$(ratio "$t_uconv" "$t")" "$peak"
+    done
 fi
 
 if wanted copy || wanted window; then

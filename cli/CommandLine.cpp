@@ -7,7 +7,7 @@
 
 const char* const UsageText =
     "Usage:\n"
-    "  kalvorin-cli convert [--file-names [-l N]] [-0] [--] [NAME...]\n"
+    "  kalvorin-cli convert [--file-names [-l N]] [-0] [NAMING...] [--] [NAME...]\n"
     "      Print the web-safe form of each NAME, one per line; with no NAME,\n"
     "      convert each line of standard input.\n"
     "        --file-names        take each NAME as a file name and print the name\n"
@@ -15,7 +15,7 @@ const char* const UsageText =
     "        -l, --max-length N  with --file-names: longest base name (default 50)\n"
     "        -0, --null          names read and printed end with NUL, not a line\n"
     "                            break (for find -print0 and xargs -0)\n"
-    "  kalvorin-cli copy [-l N] [--create-target] [-n] [-v] [--] SOURCE TARGET\n"
+    "  kalvorin-cli copy [-l N] [--create-target] [-n] [-v] [NAMING...] [--] SOURCE TARGET\n"
     "      Copy every file at the top level of SOURCE into TARGET under its\n"
     "      web-safe name, never overwriting anything; the log goes to standard\n"
     "      output.\n"
@@ -24,7 +24,17 @@ const char* const UsageText =
     "        -n, --dry-run       write nothing; report the name each file would get\n"
     "        -v, --verbose       after the log's lines for each file copied, print\n"
     "                            'SOURCE/NAME' -> 'TARGET/NEW' as cp -v does\n"
+    "  kalvorin-cli --list-schemes\n"
+    "      List the transliteration schemes, each with its source.\n"
     "  kalvorin-cli -h | --help | --version\n"
+    "\n"
+    "NAMING options, for convert and copy (the defaults are Kalvorin's own table):\n"
+    "        --scheme NAME       transliterate by scheme NAME (see --list-schemes);\n"
+    "                            every scheme but kalvorin writes accented Latin\n"
+    "                            letters as their base letters\n"
+    "        --separator C       write C (_ or -) for every character the scheme\n"
+    "                            does not keep (default _)\n"
+    "        --squeeze           merge runs of _ and - into one, none at either end\n"
     "\n"
     "Exit status: 0 every file meant for copying was copied; 1 a file was not\n"
     "copied, the source could not be read to its end, a name was empty, or a\n"
@@ -33,9 +43,22 @@ const char* const UsageText =
 
 namespace {
 
+struct NamingTexts {
+    std::string scheme = "kalvorin";
+    std::string separator = "_";
+    bool squeeze = false;
+};
+
+void AddNamingOptions(CLI::App& command, NamingTexts& texts)
+{
+    command.add_option("--scheme", texts.scheme);
+    command.add_option("--separator", texts.separator);
+    command.add_flag("--squeeze", texts.squeeze);
+}
+
 // The first argument CLI11 left over, as GNU tools report it: an option
-// nobody knows, or else an operand nobody takes (--version takes none);
-// none when all were taken.
+// nobody knows, or else an operand nobody takes (--version and
+// --list-schemes take none); none when all were taken.
 std::optional<std::string> Leftover(const CLI::App& app, const CLI::App& copy, bool version)
 {
     std::vector<std::string> rest = app.remaining(true);
@@ -54,15 +77,16 @@ std::optional<std::string> Leftover(const CLI::App& app, const CLI::App& copy, b
     return "unknown command '" + rest.front() + "'";
 }
 
-// The maximum length given with no value after it, as GNU tools say it for
-// the spelling used: "-l" (alone or ending a group of flags) or "--max-length".
+// An option that takes a value given with none after it, as GNU tools say
+// it for the spelling used: "-l" (alone or ending a group of flags), or a
+// long option ("--max-length", "--scheme", "--separator").
 std::string MissingValue(const std::vector<std::string>& args)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool last = i + 1 == args.size() || (args[i + 1].size() > 1 && args[i + 1].starts_with('-'));
-        if (arg == "--max-length" && last)
-            return "option '--max-length' requires an argument";
+        if ((arg == "--max-length" || arg == "--scheme" || arg == "--separator") && last)
+            return "option '" + arg + "' requires an argument";
         if (arg.size() > 1 && arg.starts_with('-') && !arg.starts_with("--") && arg.ends_with('l') && last)
             break;
     }
@@ -79,6 +103,8 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     app.allow_windows_style_options(false);
     bool version = false;
     app.add_flag("--version", version);
+    bool schemes = false;
+    app.add_flag("--list-schemes", schemes);
     app.require_subcommand(0, 1);  // none is refused below, after --help and --version
     app.allow_extras();            // left-overs are named below, as GNU tools name them
 
@@ -88,6 +114,8 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     CLI::Option* fileNames = convert->add_flag("--file-names", convertRequest.fileNames);
     convert->add_option("-l,--max-length", convertRequest.maxLengthText)->needs(fileNames);
     convert->add_flag("-0,--null", convertRequest.nullSeparated);
+    NamingTexts convertNaming;
+    AddNamingOptions(*convert, convertNaming);
     convert->add_option("NAME", convertRequest.names);
 
     CopyRequest copyRequest;
@@ -96,25 +124,28 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     copy->add_flag("--create-target", copyRequest.createTarget);
     copy->add_flag("-n,--dry-run", copyRequest.dryRun);
     copy->add_flag("-v,--verbose", copyRequest.verbose);
+    NamingTexts copyNaming;
+    AddNamingOptions(*copy, copyNaming);
     copy->add_option("SOURCE", copyRequest.source)->required();
     copy->add_option("TARGET", copyRequest.target)->required();
 
-    // --version with anything else, --help included, is a usage error.
-    const auto versionWithMore = [&args] {
-        return UsageError{"extra operand '" + (args[0] == "--version" ? args[1] : args[0]) + "'"};
+    // --version or --list-schemes with anything else, --help included, is a
+    // usage error.
+    const auto onlyFlagWithMore = [&args, &version] {
+        const char* const flag = version ? "--version" : "--list-schemes";
+        return UsageError{"extra operand '" + (args[0] == flag ? args[1] : args[0]) + "'"};
     };
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
     try {
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
-        if (version)
-            return versionWithMore();
+        if (version || schemes)
+            return onlyFlagWithMore();
         return ShowHelp{};
     } catch (const CLI::ParseError& e) {
         // An unknown option is named before what it made go missing.
-        if (const std::optional<std::string> leftover = Leftover(app, *copy, version))
+        if (const std::optional<std::string> leftover = Leftover(app, *copy, version || schemes))
             return UsageError{*leftover};
-        // Only the maximum length takes a value.
         if (dynamic_cast<const CLI::ArgumentMismatch*>(&e))
             return UsageError{MissingValue(args)};
         if (dynamic_cast<const CLI::RequiredError*>(&e) && copy->parsed()) {
@@ -124,16 +155,42 @@ Request ParseCommandLine(const std::vector<std::string>& args)
         }
         return UsageError{e.what()};
     }
-    if (const std::optional<std::string> leftover = Leftover(app, *copy, version))
+    if (const std::optional<std::string> leftover = Leftover(app, *copy, version || schemes))
         return UsageError{*leftover};
-    if (version) {
+    if (version || schemes) {
         if (args.size() > 1)
-            return versionWithMore();
-        return ShowVersion{};
+            return onlyFlagWithMore();
+        if (version)
+            return ShowVersion{};
+        return ShowSchemes{};
     }
-    if (convert->parsed())
+    std::string error;
+    if (convert->parsed()) {
+        const std::optional<NamingOptions> naming =
+            NamingOptionsFrom(convertNaming.scheme, convertNaming.separator, convertNaming.squeeze, error);
+        if (!naming)
+            return UsageError{error};
+        convertRequest.naming = *naming;
         return convertRequest;
-    if (copy->parsed())
+    }
+    if (copy->parsed()) {
+        const std::optional<NamingOptions> naming =
+            NamingOptionsFrom(copyNaming.scheme, copyNaming.separator, copyNaming.squeeze, error);
+        if (!naming)
+            return UsageError{error};
+        copyRequest.naming = *naming;
         return copyRequest;
+    }
     return UsageError{"no command given"};
+}
+
+std::string SchemeList()
+{
+    std::string list;
+    for (const NamingScheme& scheme : NamingSchemes()) {
+        std::string name(scheme.name);
+        name.resize(std::max<std::size_t>(name.size(), 9), ' ');
+        list += name + " " + std::string(scheme.description) + ". Source: " + std::string(scheme.source) + "\n";
+    }
+    return list;
 }

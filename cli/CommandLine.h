@@ -4,9 +4,12 @@
 #include <variant>
 #include <vector>
 
+#include "conversion/NamingOptions.h"
+
 // What the user asked of kalvorin-cli.
 struct ShowHelp {};
 struct ShowVersion {};
+struct ShowSchemes {};
 struct UsageError {
     std::string message;
 };
@@ -15,6 +18,7 @@ struct ConvertRequest {
     bool fileNames = false;            // each name is a file name, named as the copy names it
     std::string maxLengthText = "50";  // with fileNames: the longest base name
     bool nullSeparated = false;        // names read and written ended by NUL, not by LF
+    NamingOptions naming;
 };
 struct CopyRequest {
     std::string maxLengthText = "50";
@@ -23,9 +27,10 @@ struct CopyRequest {
     bool verbose = false;  // each copy said on standard output, as cp -v says it
     std::string source;
     std::string target;
+    NamingOptions naming;
 };
 
-using Request = std::variant<ShowHelp, ShowVersion, UsageError, ConvertRequest, CopyRequest>;
+using Request = std::variant<ShowHelp, ShowVersion, ShowSchemes, UsageError, ConvertRequest, CopyRequest>;
 
 // Reads the arguments after the program's name. `copy` takes its options
 // anywhere before "--"; `convert` takes them before its first name, so that
@@ -33,3 +38,6 @@ using Request = std::variant<ShowHelp, ShowVersion, UsageError, ConvertRequest, 
 Request ParseCommandLine(const std::vector<std::string>& args);
 
 extern const char* const UsageText;
+
+// What --list-schemes prints: each scheme's name, description and source.
+std::string SchemeList();

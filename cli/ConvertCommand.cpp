@@ -12,6 +12,7 @@
 #include "cli/RefusalReasons.h"
 #include "cli/StandardStreams.h"
 #include "conversion/LogSink.h"
+#include "conversion/NamingOptions.h"
 #include "conversion/Transliteration.h"
 #include "copyrun/ExitStatus.h"
 #include "copyrun/FileSystem.h"
@@ -36,12 +37,15 @@ constexpr std::size_t PartSize = std::size_t{1} << 18;
 // Writes converted names to standard output through a buffer of fixed size,
 // each followed by the separator: a name's web-safe form, or with
 // `fileNameLength` its form as the copy names a file (the base cut to that
-// length, no number in front). An empty name (an empty base) gives only the
-// separator, after the conversion's own error line.
+// length, no number in front), converted as `naming` says. An empty name
+// (an empty base) gives only the separator, after the conversion's own
+// error line.
 class NameWriter {
 public:
-    NameWriter(LogSink& log, std::optional<std::size_t> fileNameLength, bool lastDotDropped, char separator)
+    NameWriter(LogSink& log, std::optional<std::size_t> fileNameLength, bool lastDotDropped, char separator,
+               const NamingOptions& naming)
         : log_(log)
+        , naming_(naming)
         , fileNameLength_(fileNameLength)
         , lastDotDropped_(lastDotDropped)
         , separator_(separator)
@@ -86,7 +90,7 @@ public:
     {
         char* const at = Room(MaxTransliterationSize(lines.size()));
         std::size_t emptyNames = 0;
-        used_ = static_cast<std::size_t>(TransliterateLinesInto(lines, at, emptyNames) - out_.get());
+        used_ = static_cast<std::size_t>(NameFormLinesInto(lines, at, emptyNames, naming_) - out_.get());
         allNamed_ = allNamed_ && emptyNames == 0;
         // The empty-name line for each empty name, as DoOneTlit writes it.
         for (; emptyNames > 0; --emptyNames)
@@ -122,9 +126,22 @@ private:
     }
 
     // Converts `text` a part at a time, keeping no more than `limit` bytes
-    // of its form: the parts after those are not converted at all.
+    // of its form: the parts after those are not converted at all. A
+    // scheme's form, which may depend on the whole text, is made whole.
     void Convert(std::string_view text, std::size_t limit = std::string_view::npos)
     {
+        if (!IsDefaultNaming(naming_)) {
+            form_.clear();
+            AppendNameForm(text, naming_, form_);
+            std::string_view form = std::string_view(form_).substr(0, limit);
+            while (!form.empty()) {
+                const std::size_t size = std::min(form.size(), Capacity);
+                std::memcpy(Room(size), form.data(), size);
+                used_ += size;
+                form.remove_prefix(size);
+            }
+            return;
+        }
         while (!text.empty() && limit > 0) {
             const std::size_t size =
                 text.size() > PartSize ? TransliterationCut(text.substr(0, PartSize)) : text.size();
@@ -138,6 +155,8 @@ private:
     }
 
     LogSink& log_;
+    const NamingOptions naming_;
+    std::string form_;  // a scheme's form of the text in hand
     std::optional<std::size_t> fileNameLength_;
     bool lastDotDropped_;
     char separator_;
@@ -185,9 +204,10 @@ private:
 // form of a file name); nothing else grows.
 class InputConverter {
 public:
-    InputConverter(NameWriter& writer, char separator, bool wholeNames)
+    InputConverter(NameWriter& writer, char separator, bool fileNames, bool wholeNames)
         : writer_(writer)
         , separator_(separator)
+        , fileNames_(fileNames)
         , wholeNames_(wholeNames)
     {
     }
@@ -276,7 +296,7 @@ private:
     // Names each ended by the separator.
     void WholeNames(std::string_view names)
     {
-        if (separator_ == '\n' && !wholeNames_) {
+        if (separator_ == '\n' && !fileNames_) {
             writer_.Lines(names);
             return;
         }
@@ -298,7 +318,8 @@ private:
 
     NameWriter& writer_;
     const char separator_;
-    const bool wholeNames_;
+    const bool fileNames_;   // each name is converted as the copy names a file
+    const bool wholeNames_;  // a name longer than the buffer is held whole
     std::unique_ptr<char[]> in_ = std::make_unique_for_overwrite<char[]>(PartSize);
     std::size_t filled_ = 0;
     bool midName_ = false;  // a name's first parts are written, its rest is in the buffer
@@ -338,10 +359,12 @@ int RunConvert(const ConvertRequest& request)
     }
     StderrLog log;
     const char separator = request.nullSeparated ? '\0' : '\n';
-    NameWriter writer(log, fileNameLength, fileNameLength && LastDotDropped(), separator);
+    NameWriter writer(log, fileNameLength, fileNameLength && LastDotDropped(), separator, request.naming);
     bool done = true;
     if (request.names.empty()) {
-        done = InputConverter(writer, separator, request.fileNames).Run();
+        // A scheme's form of a name is made whole, so its name is held whole.
+        const bool wholeNames = request.fileNames || !IsDefaultNaming(request.naming);
+        done = InputConverter(writer, separator, request.fileNames, wholeNames).Run();
     } else {
         for (const std::string& name : request.names)
             writer.Name(name);

@@ -49,6 +49,7 @@ int RunCopy(const CopyRequest& request)
         return true;
     };
     options.passEnded = [&outcome](const PassOutcome& ended) { outcome = ended; };
+    options.naming = request.naming;
 
     RunPaths paths;
     StartBtnClick({request.maxLengthText, request.source, request.target}, paths, host, options);

@@ -27,6 +27,9 @@ int Dispatch(const Request& request)
             } else if constexpr (std::is_same_v<R, ShowVersion>) {
                 WriteOut("kalvorin-cli " KALVORIN_VERSION "\n");
                 return ExitStatus::Done;
+            } else if constexpr (std::is_same_v<R, ShowSchemes>) {
+                WriteOut(SchemeList());
+                return ExitStatus::Done;
             } else if constexpr (std::is_same_v<R, UsageError>) {
                 WriteErr("kalvorin-cli: " + r.message + "\nTry 'kalvorin-cli --help'.\n");
                 return ExitStatus::Usage;

@@ -7,10 +7,11 @@
 #include "copyrun/TargetName.h"
 
 FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
-                     FileSystem& files, ListedKind entryKind, NameSearch* names, bool identify)
+                     FileSystem& files, ListedKind entryKind, NameSearch* names, bool identify,
+                     const NamingOptions& naming)
 {
     ConvertedName name;
-    if (!ConvertEntryName(entryName, name, log)) {
+    if (!ConvertEntryName(entryName, name, log, naming)) {
         log.AddToLog(ConversionFailedLine);
         return {FileOutcome::NotNamed, std::make_error_code(std::errc::invalid_argument), std::nullopt};
     }

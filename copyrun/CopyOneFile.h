@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "conversion/NamingOptions.h"
 #include "copyrun/FileSystem.h"
 #include "copyrun/RunPaths.h"
 
@@ -34,7 +35,8 @@ struct FileResult {
 // search of each converted name stopped; without it the search starts at the
 // plain name. Names are searched and the copy made through `files`; a copy
 // stops when the program's exit abandons copies. The new file's identity is
-// looked up only when `identify` asks for it.
+// looked up only when `identify` asks for it. The name is converted as
+// `naming` says.
 FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
                      FileSystem& files, ListedKind entryKind = ListedKind::Unknown, NameSearch* names = nullptr,
-                     bool identify = false);
+                     bool identify = false, const NamingOptions& naming = {});

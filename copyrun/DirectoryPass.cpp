@@ -58,7 +58,8 @@ private:
 };
 
 void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths, RunHost& host,
-                 FileSystem& files, OwnCopies& ownCopies, NameSearch& names, PassOutcome& outcome)
+                 FileSystem& files, OwnCopies& ownCopies, NameSearch& names, const NamingOptions& naming,
+                 PassOutcome& outcome)
 {
     bool handOver = true;
     if (entry.hidden || entry.temporary) {
@@ -76,7 +77,7 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
     if (ownCopies.Contains(listing, entry.name))
         return;
     const FileResult result =
-        DoOneFile(entry.name, paths, MaxFNameLen, host, files, entry.kind, &names, ownCopies.Active());
+        DoOneFile(entry.name, paths, MaxFNameLen, host, files, entry.kind, &names, ownCopies.Active(), naming);
     if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
     if (result.outcome == FileOutcome::Copied) {
@@ -98,7 +99,7 @@ void RestoreButtons(RunHost& host)
 
 }  // namespace
 
-PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files)
+PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming)
 {
     PassOutcome outcome;
     const RunningPass running;
@@ -125,12 +126,12 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
     names.LearnTarget(files, paths.DstPath);
     // A stop asked before the pass began leaves even the first entry alone.
     if (!StopRequested())
-        HandleEntry(entry, *listing, paths, host, files, ownCopies, names, outcome);
+        HandleEntry(entry, *listing, paths, host, files, ownCopies, names, naming, outcome);
     bool listingEnded = false;
     while (WorkRunning && !StopRequested() && !CopiesAbandoned()) {
         const ListingStep step = listing->Next(entry);
         if (step == ListingStep::Entry) {
-            HandleEntry(entry, *listing, paths, host, files, ownCopies, names, outcome);
+            HandleEntry(entry, *listing, paths, host, files, ownCopies, names, naming, outcome);
             continue;
         }
         WorkRunning = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/NamingOptions.h"
 #include "copyrun/FileSystem.h"
 #include "copyrun/PassOutcome.h"
 #include "copyrun/RunPaths.h"
@@ -11,5 +12,5 @@ class RunHost;
 // the stop flag between entries (a stop request before the first one too),
 // logs the closing line, and gives what it did. For every file not copied,
 // tells the host after its log lines. The source is listed, and the files
-// are copied, through `files`.
-PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files);
+// are copied, through `files`; files are named as `naming` says.
+PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming = {});

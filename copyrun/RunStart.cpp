@@ -51,8 +51,8 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
     if (!ClaimPass())
         return false;
     FileSystem* files = options.files;
-    const auto pass = [host, paths, files, ended = options.passEnded] {
-        const PassOutcome outcome = CopyThreadFunc(*host, paths, *files);
+    const auto pass = [host, paths, files, ended = options.passEnded, naming = options.naming] {
+        const PassOutcome outcome = CopyThreadFunc(*host, paths, *files, naming);
         if (ended)
             ended(outcome);
     };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "conversion/NamingOptions.h"
 #include "copyrun/FileSystem.h"
 #include "copyrun/PassOutcome.h"
 #include "copyrun/PassThread.h"
@@ -31,6 +32,7 @@ struct RunStartOptions {
     FileSystem* files;  // the directory tests, the target's creation and the pass
     // Given the outcome of the launched pass as it ends, on the pass's thread.
     std::function<void(const PassOutcome&)> passEnded;
+    NamingOptions naming;  // how the pass names the copies
 };
 
 // The start button, on the window's thread: checks the inputs in order,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "conversion/Transliteration.h"
+#include "conversion/NamingOptions.h"
 
 std::size_t ExtensionStart(std::string_view name)
 {
@@ -24,10 +24,10 @@ void AppendCandidate(std::string& out, std::int32_t counter, std::string_view ba
         out.resize(start + maxLength);
 }
 
-bool ConvertEntryName(std::string_view entryName, ConvertedName& converted, LogSink& log)
+bool ConvertEntryName(std::string_view entryName, ConvertedName& converted, LogSink& log, const NamingOptions& naming)
 {
     const std::size_t extensionStart = ExtensionStart(entryName);
     converted.extension.assign(entryName.substr(extensionStart, 1));
-    AppendTransliteration(entryName.substr(std::min(extensionStart + 1, entryName.size())), converted.extension);
-    return DoOneTlit(entryName.substr(0, extensionStart), converted.base, log);
+    AppendNameForm(entryName.substr(std::min(extensionStart + 1, entryName.size())), naming, converted.extension);
+    return ConvertName(entryName.substr(0, extensionStart), converted.base, log, naming);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/NamingOptions.h"
+
 class LogSink;
 
 // The most candidates tried for one file: the plain name, then 1 to 999999
@@ -28,6 +30,8 @@ struct ConvertedName {
     std::string extension;  // with its dot, which a converted tail follows; empty when none
 };
 
-// Converts the base and the extension of `entryName` apart. False when the
-// base is empty, after the conversion has logged its own line about it.
-bool ConvertEntryName(std::string_view entryName, ConvertedName& converted, LogSink& log);
+// Converts the base and the extension of `entryName` apart, as `naming`
+// says. False when the base is empty, after the conversion has logged its
+// own line about it.
+bool ConvertEntryName(std::string_view entryName, ConvertedName& converted, LogSink& log,
+                      const NamingOptions& naming = {});

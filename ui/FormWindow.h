@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "conversion/NamingOptions.h"
 #include "conversion/Transliteration.h"
 #include "copyrun/FileSystem.h"
 #include "copyrun/RunHost.h"
@@ -13,6 +14,7 @@
 #include "copyrun/RunTexts.h"
 #include "ui/ApplicationMessageBox.h"
 #include "ui/QueuedRunHost.h"
+#include "ui/StartNaming.h"
 #include "ui/WindowContracts.h"
 #include "ui/form/FormDescription.h"
 
@@ -33,7 +35,8 @@ public:
     std::string DstPath;
 
     // How the start button launches a pass and the file system it goes
-    // through: the system's; tests put one of their own here.
+    // through: the system's; tests put one of their own here. Its naming,
+    // from the command line, is the converter test's too.
     RunStartOptions RunOptions{SystemFileSystem()};
 
     // The converter test: the text of TestFilename as one name into the log,
@@ -60,6 +63,15 @@ public:
         DstPath = paths.DstPath;
     }
 
+    // Names files, in the run and in the converter test, as `naming` says
+    // (from the command line), and tells in the title which naming is in
+    // force when it is not the default.
+    void UseNaming(const NamingOptions& naming)
+    {
+        RunOptions.naming = naming;
+        Self().ShowTitle(TitleWithNaming(std::string(MainForm().window.caption), naming));
+    }
+
     // Stops the running pass after the file in hand.
     void Button2Click() { WorkRunning = false; }
 
@@ -72,8 +84,12 @@ public:
     // Selects the whole log and puts it on the clipboard, CR LF between lines.
     void Button4Click() { Self().CopyLog(); }
 
-    // Converts one name; an empty one logs its error line and gives false.
-    bool DoOneTlit(std::string sname, std::string& result) { return ::DoOneTlit(sname, result, *runHost_); }
+    // Converts one name as the run names files; an empty one logs its error
+    // line and gives false.
+    bool DoOneTlit(std::string sname, std::string& result)
+    {
+        return ConvertName(sname, result, *runHost_, RunOptions.naming);
+    }
 
     // Appends one line to the log. Callable from any thread: a line from
     // another thread is handed to the window's thread and keeps its order.

@@ -33,6 +33,7 @@ concept RunHostWindow = requires(Window& window, std::span<const std::string> li
 //   DirectoryIn(box)          the directory that the source or the target box
 //                             names, as the run is to take it
 //   ShowCaption(label, text)  a label's new text, the label fitted to it
+//   ShowTitle(text)           the window's title
 //   ClearLog(), CopyLog()     empties the log; selects it all and puts it on
 //                             the clipboard, CR LF between lines
 //   IsEnabled(control), Enable(control, enabled)
@@ -48,6 +49,7 @@ concept ToolkitForm = requires(Form& form, const std::string& text, bool enabled
         Form::DirectoryIn(form.SrcDir)
         } -> std::same_as<std::string>;
     form.ShowCaption(form.ResultLabel, text);
+    form.ShowTitle(text);
     form.ClearLog();
     form.CopyLog();
     {

@@ -37,22 +37,24 @@ _kalvorin_cli()
     done
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W 'convert copy --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'convert copy --list-schemes --help --version' -- "$cur"))
         return
     fi
     case $prev in
         -l|--max-length) return ;;
+        --scheme) COMPREPLY=($(compgen -W 'kalvorin gost-b icao ua web' -- "$cur")); return ;;
+        --separator) COMPREPLY=($(compgen -W '_ -' -- "$cur")); return ;;
     esac
     local after_dashes=""
     for ((i++; i < COMP_CWORD; i++)); do
         [[ ${COMP_WORDS[i]} == -- ]] && after_dashes=1
     done
     if [[ $command == convert ]]; then
-        [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--file-names -l --max-length -0 --null --help' -- "$cur"))
+        [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--file-names -l --max-length -0 --null --scheme --separator --squeeze --help' -- "$cur"))
         return
     fi
     if [[ $cur == -* && -z $after_dashes ]]; then
-        COMPREPLY=($(compgen -W '-l --max-length --create-target -n --dry-run -v --verbose --help --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-l --max-length --create-target -n --dry-run -v --verbose --scheme --separator --squeeze --help --' -- "$cur"))
         return
     fi
     # Folder names one a line, taken whole: a space or a quote in a name is

@@ -5,9 +5,13 @@ complete -c kalvorin-cli -f
 complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -a convert -d 'Print the web-safe form of each name'
 complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -a copy -d 'Copy the files of a folder under web-safe names'
 complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -l version -d 'Show the version'
+complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -l list-schemes -d 'List the transliteration schemes'
 complete -c kalvorin-cli -s h -l help -d 'Show the help'
 
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from $commands" -s l -l max-length -x -d 'Longest base name, the number in front included'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from $commands" -l scheme -x -a 'kalvorin gost-b icao ua web' -d 'Transliteration scheme'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from $commands" -l separator -x -a '_ -' -d 'Character for what the scheme does not keep'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from $commands" -l squeeze -d 'Merge runs of separators, none at either end'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from convert" -l file-names -d 'Convert as copy names a file'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from convert" -s 0 -l null -d 'Names end with NUL, not a line break'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -l create-target -d 'Create the target when it does not exist'

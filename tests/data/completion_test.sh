@@ -62,6 +62,12 @@ check_bash words '--null' kalvorin-cli convert '--nu'
 check_bash words '' kalvorin-cli convert 'Ц'
 check_bash words '' kalvorin-cli copy -l ''
 check_bash words 'copy' kalvorin-cli 'cop'
+check_bash words '--list-schemes' kalvorin-cli '--li'
+check_bash words $'gost-b' kalvorin-cli copy --scheme 'g'
+check_bash words $'ua' kalvorin-cli convert --scheme 'u'
+check_bash words $'_\n-' kalvorin-cli convert --separator ''
+check_bash words '--squeeze' kalvorin-cli copy '--sq'
+check_bash folders 'Цель сайт' kalvorin-cli copy --scheme web 'Цель\ с'
 
 # fish: its own listing of the completions, folders ending in "/".
 if command -v fish >/dev/null; then
@@ -76,6 +82,8 @@ if command -v fish >/dev/null; then
     check_fish "it's/" 'kalvorin-cli copy it'
     check_fish '--verbose' 'kalvorin-cli copy --verb'
     check_fish '--null' 'kalvorin-cli convert --nu'
+    check_fish $'icao' 'kalvorin-cli copy --scheme i'
+    check_fish '--squeeze' 'kalvorin-cli convert --sq'
 else
     echo "fish is not installed: its completion is not checked"
 fi

@@ -9,6 +9,7 @@
 #include "fuzz/ConversionCheck.h"
 #include "fuzz/LinesCheck.h"
 #include "fuzz/MaxLengthCheck.h"
+#include "fuzz/SchemeCheck.h"
 #include "fuzz/SplitCheck.h"
 #include "support/DirectoryContents.h"
 
@@ -39,7 +40,7 @@ TEST_P(CorpusTest, EveryInputKeepsTheRules)
 INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusTest,
                          testing::Values(FuzzTarget{"conversion", ConversionFault}, FuzzTarget{"lines", LinesFault},
                                          FuzzTarget{"split", SplitFault}, FuzzTarget{"candidate", CandidateFault},
-                                         FuzzTarget{"max_length", MaxLengthFault}),
+                                         FuzzTarget{"max_length", MaxLengthFault}, FuzzTarget{"scheme", SchemeFault}),
                          [](const testing::TestParamInfo<FuzzTarget>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -115,6 +115,11 @@ void TForm1::ShowCaption(QLabel* label, const std::string& text)
     label->adjustSize();
 }
 
+void TForm1::ShowTitle(const std::string& text)
+{
+    setWindowTitle(QString::fromStdString(text));
+}
+
 void TForm1::ClearLog()
 {
     Log->clear();

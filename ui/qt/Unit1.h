@@ -52,6 +52,7 @@ public:
     // takes.
     static std::string DirectoryIn(QLineEdit* box);
     static void ShowCaption(QLabel* label, const std::string& text);
+    void ShowTitle(const std::string& text);
     void ClearLog();
     void CopyLog();
     static bool IsEnabled(const QWidget* control);

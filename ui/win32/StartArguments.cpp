@@ -8,11 +8,12 @@
 #include "copyrun/RunHost.h"
 #include "platform/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/StartNaming.h"
 #include "ui/WindowTexts.h"
 #include "ui/win32/DirectoryBox.h"
 #include "ui/win32/Unit1.h"
 
-std::optional<std::vector<std::string>> ReadStartArguments(int& status)
+std::optional<std::vector<std::string>> ReadStartArguments(int& status, NamingOptions& naming)
 {
     int count = 0;
     const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(CommandLineToArgvW(GetCommandLineW(), &count),
@@ -23,14 +24,19 @@ std::optional<std::vector<std::string>> ReadStartArguments(int& status)
         status = ExitStatus::Done;
         return std::nullopt;
     }
-    if (!arguments || count > 3) {
-        ApplicationMessageBox(StartUsageBox, StartUsageCaption, Mb::Ok | Mb::IconError);
+    std::vector<std::string> folders;
+    for (int i = 0; arguments && i < count; ++i)
+        folders.push_back(Utf8FromWide(arguments.get()[i]));
+    std::string namingError;
+    const std::optional<NamingOptions> given = TakeNamingArguments(folders, namingError);
+    if (!arguments || !given || folders.size() > 3) {
+        const std::string why = given ? std::string() : namingError + "\n\n";
+        ApplicationMessageBox(why + StartUsageBox, StartUsageCaption, Mb::Ok | Mb::IconError);
         status = ExitStatus::Usage;
         return std::nullopt;
     }
-    std::vector<std::string> folders;
-    for (int i = 1; i < count; ++i)
-        folders.push_back(Utf8FromWide(arguments.get()[i]));
+    naming = *given;
+    folders.erase(folders.begin());  // the program's name
     return folders;
 }
 

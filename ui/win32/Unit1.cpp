@@ -113,6 +113,11 @@ void TForm1::ShowCaption(HWND label, const std::string& text)
     controls_->FitLabel(controls_->ComponentOfId(GetDlgCtrlID(label))->name);
 }
 
+void TForm1::ShowTitle(const std::string& text)
+{
+    SetWindowTextW(Handle, WideFromUtf8(text).c_str());
+}
+
 void TForm1::ClearLog()
 {
     SetWindowTextW(Log, L"");

@@ -54,6 +54,7 @@ public:
     static std::string BoxText(HWND box);
     static std::string DirectoryIn(HWND box);
     void ShowCaption(HWND label, const std::string& text);
+    void ShowTitle(const std::string& text);
     void ClearLog();
     void CopyLog();
     static bool IsEnabled(HWND control);

@@ -18,13 +18,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     // The shell's completion of folder paths in the boxes runs on COM.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     int startStatus = 0;
-    const std::optional<std::vector<std::string>> folders = ReadStartArguments(startStatus);
+    NamingOptions naming;
+    const std::optional<std::vector<std::string>> folders = ReadStartArguments(startStatus, naming);
     if (!folders)
         return startStatus;
 
     std::unique_ptr<TForm1> window;
     try {
         window = std::make_unique<TForm1>();
+        window->UseNaming(naming);
         FillDirectoryBoxes(*window, *folders);
         ShowWindow(window->Handle, showCommand);
         MSG message;

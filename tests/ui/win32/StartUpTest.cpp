@@ -128,4 +128,37 @@ TEST(StartUp, HelpAndMoreThanTwoFoldersAreToldInTheUsageBox)
     }
 }
 
+// Naming options on the command line: the title names them, and one that
+// does not exist is told in the usage box, before the window shows.
+TEST(StartUp, NamingOptionsAreShownInTheTitleOrRefused)
+{
+    std::string caption;
+    ProcessOptions options;
+    options.whileRunning = [&](pid_t process) {
+        const HWND window = WaitForWindow(static_cast<DWORD>(process), L"KalvorinForm1");
+        if (!window)
+            return;
+        caption = TextOf(window);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    };
+    ProcessResult result = RunProgram(KALVORIN_PROGRAM, {"--scheme=ua", "--separator", "-", "--squeeze"}, options);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(caption, std::string(MainForm().window.caption) + " [ua, separator -, squeeze]");
+
+    std::string text;
+    options.whileRunning = [&](pid_t process) {
+        const HWND box = WaitForWindow(static_cast<DWORD>(process), L"#32770");
+        if (!box)
+            return;
+        text = TextOf(GetDlgItem(box, 0xFFFF));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    };
+    result = RunProgram(KALVORIN_PROGRAM, {"--scheme", "iso9"}, options);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 64);
+    EXPECT_TRUE(text.starts_with("invalid argument 'iso9' for '--scheme'")) << text;
+    EXPECT_TRUE(text.ends_with(StartUsageBox)) << text;
+}
+
 }  // namespace
