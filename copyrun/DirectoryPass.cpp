@@ -107,6 +107,8 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
     host.SetButtonEnabled(RunButton::Stop, true);
     ProcessedCount = 0;
 
+    // Held before anything is listed or copied, until the pass ends.
+    const std::unique_ptr<HeldFolders> held = files.HoldFolders(paths.SrcPath, paths.DstPath);
     // The listing counts as opened only when it gives a first entry.
     std::unique_ptr<DirectoryListing> listing = files.List(paths.SrcPath);
     ListedEntry entry;

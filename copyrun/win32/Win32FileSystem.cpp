@@ -111,6 +111,28 @@ std::wstring DirectoryPath(const std::string& path)
     return directory + L'\\';
 }
 
+// The run's folders, each open without delete sharing: while the handle
+// lasts, Windows refuses to rename or remove the folder (or a folder above
+// it), so no other folder can take its place.
+class Win32HeldFolders final : public HeldFolders {
+public:
+    Win32HeldFolders(const std::string& srcPath, const std::string& dstPath)
+        : source_(Hold(srcPath))
+        , target_(Hold(dstPath))
+    {
+    }
+
+private:
+    static FileHandle Hold(const std::string& path)
+    {
+        return FileHandle(CreateFileW(LongPath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    }
+
+    FileHandle source_;
+    FileHandle target_;
+};
+
 class Win32FileSystem : public FileSystem {
 public:
     char Separator() const override { return '\\'; }
@@ -136,6 +158,11 @@ public:
         BY_HANDLE_FILE_INFORMATION info;
         return file.valid() && GetFileType(file.get()) == FILE_TYPE_DISK &&
                GetFileInformationByHandle(file.get(), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+    std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) override
+    {
+        return std::make_unique<Win32HeldFolders>(srcPath, dstPath);
     }
 
     std::error_code MakeDirectory(const std::string& path) override
