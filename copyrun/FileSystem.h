@@ -76,6 +76,14 @@ public:
     // cannot be opened is not held, and its paths fail as they would.
     virtual std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) = 0;
 
+    // Whether an entry made in the folder `dstPath` shows in the folder
+    // `srcPath` too, though the two differ in identity: the target is the
+    // source seen again through another mount (an overlay, a FUSE
+    // passthrough). Told by a hidden entry made in the target and removed at
+    // once; false when none can be made. The held folders are asked, when
+    // held.
+    virtual bool TargetShowsInSource(const std::string& srcPath, const std::string& dstPath) = 0;
+
     // Creates the last level of `path` only; the system's reason when that
     // fails (a missing parent, an existing entry, no permission).
     virtual std::error_code MakeDirectory(const std::string& path) = 0;

@@ -3,6 +3,7 @@
 #include "copyrun/posix/AccessAcl.h"
 #include "copyrun/posix/FileContent.h"
 #include "copyrun/posix/HeldFolders.h"
+#include "copyrun/posix/HiddenFile.h"
 #include "copyrun/posix/LinkInsideSource.h"
 #include "copyrun/posix/NewFileMode.h"
 #include "copyrun/posix/UnnamedFileLink.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,26 +90,6 @@ std::string HiddenNameBeside(const std::string& target)
 {
     const std::size_t slash = target.rfind('/');
     return target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".kalvorin-XXXXXX";
-}
-
-// mkostemp relative to the directory descriptor `dir`: creates a new file
-// under `name`, its six trailing X's replaced by letters and digits not
-// taken yet, readable and writable by the owner only.
-int CreateHiddenFile(int dir, std::string& name)
-{
-    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    const std::size_t start = name.size() - 6;
-    for (int tries = 0; tries < 100; ++tries) {
-        for (std::size_t i = start; i < name.size(); ++i)
-            name[i] = Letters[random() % (sizeof Letters - 1)];
-        const int fd = RetryOnInterrupt(
-            [&] { return openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600); });
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 bool ProcSelfFdMounted()

@@ -7,6 +7,8 @@
 #include "copyrun/posix/DirectoryListing.h"
 #include "copyrun/posix/DryRunChecks.h"
 #include "copyrun/posix/HeldFolders.h"
+#include "copyrun/posix/HiddenFile.h"
+#include "platform/posix/FileDescriptor.h"
 #include "platform/posix/LastError.h"
 
 namespace {
@@ -31,6 +33,22 @@ public:
     std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) override
     {
         return HoldPosixFolders(srcPath, dstPath);
+    }
+
+    bool TargetShowsInSource(const std::string& srcPath, const std::string& dstPath) override
+    {
+        const EntryAt probe = ResolveEntry(dstPath + ".kalvorin-XXXXXX");
+        std::string name = probe.name;
+        const FileDescriptor made(CreateHiddenFile(probe.folder, name));
+        if (!made.valid())
+            return false;
+        const std::size_t slash = name.rfind('/');
+        const std::string seen = srcPath + name.substr(slash == std::string::npos ? 0 : slash + 1);
+        const EntryAt inSource = ResolveEntry(seen);
+        struct stat st {};
+        const bool shows = fstatat(inSource.folder, inSource.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        unlinkat(probe.folder, name.c_str(), 0);
+        return shows;
     }
 
     std::error_code MakeDirectory(const std::string& path) override

@@ -165,6 +165,10 @@ public:
         return std::make_unique<Win32HeldFolders>(srcPath, dstPath);
     }
 
+    // A folder seen again through another path (a junction, a substituted
+    // drive) keeps its volume and file index, which the pass compares.
+    bool TargetShowsInSource(const std::string&, const std::string&) override { return false; }
+
     std::error_code MakeDirectory(const std::string& path) override
     {
         // A device is no directory, though Wine "creates" one under its name.
