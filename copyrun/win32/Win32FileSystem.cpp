@@ -123,10 +123,19 @@ public:
     }
 
 private:
+    // Sharing binds only a handle with data access: listing, or else
+    // passing through for a folder that may not be listed.
     static FileHandle Hold(const std::string& path)
     {
-        return FileHandle(CreateFileW(LongPath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        const std::wstring folder = LongPath(path);
+        for (const DWORD access : {FILE_LIST_DIRECTORY, FILE_TRAVERSE}) {
+            FileHandle held(CreateFileW(folder.c_str(), access | FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            if (held.valid())
+                return held;
+        }
+        return FileHandle();
     }
 
     FileHandle source_;
