@@ -23,6 +23,8 @@ public:
 
     bool IsDirectory(const std::string& path) override;
     bool NameTaken(const std::string& path) override;
+    // Makes no probe: a dry run copies nothing that a listing could meet again.
+    bool TargetShowsInSource(const std::string&, const std::string&) override { return false; }
     // Creates nothing: empty when the real run could create it.
     std::error_code MakeDirectory(const std::string& path) override;
     // Copies nothing: empty when the real copy would not certainly fail.

@@ -13,7 +13,7 @@ FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::i
     ConvertedName name;
     if (!ConvertEntryName(entryName, name, log, naming)) {
         log.AddToLog(ConversionFailedLine);
-        return {FileOutcome::NotNamed, std::make_error_code(std::errc::invalid_argument), std::nullopt};
+        return {FileOutcome::NotNamed, std::make_error_code(std::errc::invalid_argument), std::nullopt, {}};
     }
     const std::string sourcePath = paths.SrcPath + entryName;
 
@@ -30,7 +30,7 @@ FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::i
         if (tries == CandidateCount ||
             !search.FindFree(paths.DstPath, name.base, name.extension, maxLength, files, targetPath)) {
             AddBlockToLog(log, NoFreeNameBlock(entryName));
-            return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt};
+            return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt, {}};
         }
         result.reason = files.CopyToNewName(sourcePath, entryKind, targetPath, CopiesAbandoned(),
                                             identify ? &result.created : nullptr);
@@ -41,6 +41,8 @@ FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::i
     if (!result.reason) {
         search.Taken();
         result.outcome = FileOutcome::Copied;
+        if (identify)
+            result.createdName.assign(targetPath, paths.DstPath.size());
     } else {
         result.outcome = FileOutcome::CopyFailed;
         result.created.reset();

@@ -23,6 +23,7 @@ struct FileResult {
     FileOutcome outcome = FileOutcome::NotNamed;
     std::error_code reason;         // why it was not copied; empty when Copied
     std::optional<FileId> created;  // the new file's identity; set only when Copied and asked for
+    std::string createdName;        // the new file's name in the target; set only when Copied and asked for
 };
 
 // Copies the entry `entryName` of paths.SrcPath into paths.DstPath under its

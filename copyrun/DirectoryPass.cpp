@@ -22,8 +22,9 @@ struct FileIdHash {
     }
 };
 
-// The files this pass created in its own source directory. A listing under
-// way may meet them, and they must not be copied again.
+// The files this pass created in its own source directory, or in a target
+// that shows the source again through another mount. A listing under way
+// may meet them, and they must not be copied again.
 class OwnCopies {
 public:
     OwnCopies(const DirectoryListing& listing, const RunPaths& paths, FileSystem& files)
@@ -31,6 +32,10 @@ public:
         const std::optional<FileId> source = listing.Identity();
         const std::optional<FileId> target = files.IdentityOf(paths.DstPath);
         active_ = source && target && *source == *target;
+        // Seen through an overlay or a FUSE passthrough, the same files have
+        // other identities there: the copies are known by their names.
+        byName_ = !active_ && files.TargetShowsInSource(paths.SrcPath, paths.DstPath);
+        active_ = active_ || byName_;
     }
 
     // Whether the target is the source directory itself: only then are the
@@ -38,14 +43,18 @@ public:
     bool Active() const { return active_; }
 
     // Remembers a new copy, when the target is the source directory itself.
-    void Keep(const std::optional<FileId>& created)
+    void Keep(const FileResult& result)
     {
-        if (active_ && created)
-            created_.insert(*created);
+        if (byName_ && result.outcome == FileOutcome::Copied)
+            names_.insert(result.createdName);
+        else if (active_ && result.created)
+            created_.insert(*result.created);
     }
 
     bool Contains(const DirectoryListing& listing, const std::string& name) const
     {
+        if (byName_)
+            return names_.contains(name);
         if (!active_ || created_.empty())
             return false;
         const std::optional<FileId> id = listing.EntryIdentity(name);
@@ -54,7 +63,9 @@ public:
 
 private:
     bool active_ = false;
+    bool byName_ = false;
     std::unordered_set<FileId, FileIdHash> created_;
+    std::unordered_set<std::string> names_;
 };
 
 void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths, RunHost& host,
@@ -86,7 +97,7 @@ void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, cons
         ++outcome.failed;
         host.FileNotCopied(entry.name, result.reason);
     }
-    ownCopies.Keep(result.created);
+    ownCopies.Keep(result);
 }
 
 void RestoreButtons(RunHost& host)
@@ -108,6 +119,8 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
     host.SetButtonEnabled(RunButton::Stop, true);
     ProcessedCount = 0;
 
+    // Held before anything is listed or copied, until the pass ends.
+    const std::unique_ptr<HeldFolders> held = files.HoldFolders(paths.SrcPath, paths.DstPath);
     // The listing counts as opened only when it gives a first entry.
     std::unique_ptr<DirectoryListing> listing = files.List(paths.SrcPath);
     ListedEntry entry;

@@ -36,6 +36,13 @@ public:
     virtual std::optional<FileId> EntryIdentity(const std::string& name) const = 0;
 };
 
+// A run's source and target folders, held from the run's start to its end
+// (see FileSystem::HoldFolders); let go when destroyed.
+class HeldFolders {
+public:
+    virtual ~HeldFolders() = default;
+};
+
 // Everything a run asks of the operating system. Paths are UTF-8 bytes, as
 // typed or as the file system gave them; nothing is resolved or trimmed. The
 // paths given to IsRegularFile, NameTaken and CopyToNewName end in an
@@ -56,6 +63,26 @@ public:
 
     // True only for an existing regular file; links are followed.
     virtual bool IsRegularFile(const std::string& path) = 0;
+
+    // Opens the run's folders `srcPath` and `dstPath` (each ending in the
+    // separator, as the run shows them) once, as the run starts, and holds
+    // them until the object goes, so that a rename or a link put in place of
+    // either (or of a folder above it) during the run moves no copy and no
+    // source: on POSIX, every entry the pass's thread reaches through a path
+    // in a held folder is reached through the descriptor opened then (a link
+    // typed as the folder's last level is followed then, and never again);
+    // on Windows, the folders are held open without delete sharing, so that
+    // they cannot be renamed or replaced while the run lasts. A folder that
+    // cannot be opened is not held, and its paths fail as they would.
+    virtual std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) = 0;
+
+    // Whether an entry made in the folder `dstPath` shows in the folder
+    // `srcPath` too, though the two differ in identity: the target is the
+    // source seen again through another mount (an overlay, a FUSE
+    // passthrough). Told by a hidden entry made in the target and removed at
+    // once; false when none can be made. The held folders are asked, when
+    // held.
+    virtual bool TargetShowsInSource(const std::string& srcPath, const std::string& dstPath) = 0;
 
     // Creates the last level of `path` only; the system's reason when that
     // fails (a missing parent, an existing entry, no permission).

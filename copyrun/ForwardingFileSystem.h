@@ -15,6 +15,14 @@ public:
     char Separator() const override { return inner_.Separator(); }
     bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
     bool IsRegularFile(const std::string& path) override { return inner_.IsRegularFile(path); }
+    std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) override
+    {
+        return inner_.HoldFolders(srcPath, dstPath);
+    }
+    bool TargetShowsInSource(const std::string& srcPath, const std::string& dstPath) override
+    {
+        return inner_.TargetShowsInSource(srcPath, dstPath);
+    }
     std::error_code MakeDirectory(const std::string& path) override { return inner_.MakeDirectory(path); }
     bool NameTaken(const std::string& path) override { return inner_.NameTaken(path); }
     bool ListingShowsIfTaken(const std::string& path) const override { return inner_.ListingShowsIfTaken(path); }

@@ -6,9 +6,9 @@
 
 namespace {
 
-int OpenUnnamed(const char* directory, mode_t mode)
+int OpenUnnamed(int dir, const char* directory, mode_t mode)
 {
-    return open(directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    return openat(dir, directory, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 }
 
 ssize_t CopyRange(int in, int out, std::size_t length)
@@ -16,20 +16,25 @@ ssize_t CopyRange(int in, int out, std::size_t length)
     return copy_file_range(in, nullptr, out, nullptr, length, 0);
 }
 
-int RenameWithoutReplace(const char* from, const char* to)
+int RenameWithoutReplace(int dir, const char* from, const char* to)
 {
-    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    return renameat2(dir, from, dir, to, RENAME_NOREPLACE);
+}
+
+int Link(int dir, const char* existing, const char* name)
+{
+    return linkat(dir, existing, dir, name, 0);
 }
 
 }  // namespace
 
-int CreateNewFile(const char* path)
+int CreateNewFile(int dir, const char* name)
 {
-    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    return openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
 }
 
 const CopyCalls& SystemCopyCalls()
 {
-    static constexpr CopyCalls calls{OpenUnnamed, CopyRange, RenameWithoutReplace, ::link};
+    static constexpr CopyCalls calls{OpenUnnamed, CopyRange, RenameWithoutReplace, Link};
     return calls;
 }

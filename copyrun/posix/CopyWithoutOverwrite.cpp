@@ -2,6 +2,9 @@
 
 #include "copyrun/posix/AccessAcl.h"
 #include "copyrun/posix/FileContent.h"
+#include "copyrun/posix/HeldFolders.h"
+#include "copyrun/posix/HiddenFile.h"
+#include "copyrun/posix/LinkInsideSource.h"
 #include "copyrun/posix/NewFileMode.h"
 #include "copyrun/posix/UnnamedFileLink.h"
 #include "platform/posix/FileDescriptor.h"
@@ -24,14 +27,21 @@ std::error_code NotARegularFile(const struct stat& st)
     return std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
 }
 
+// The directory part of `target`, its last "/" included; "." for a bare name.
+std::string DirectoryOf(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    return slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+}
+
 // A regular file under another program's write lease refuses a
 // non-blocking open until the lease is given back (the open tells its
 // holder). It is opened again, waiting for that, through a descriptor that
 // names the very file found (O_PATH opens nothing and never waits) once it
 // shows a regular file: so a FIFO put in its place is never waited on.
-FileDescriptor OpenPastALease(const std::string& source, std::error_code& error)
+FileDescriptor OpenPastALease(const EntryAt& source, int follow, std::error_code& error)
 {
-    const FileDescriptor path(open(source.c_str(), O_PATH | O_CLOEXEC));
+    const FileDescriptor path(openat(source.folder, source.name.c_str(), O_PATH | O_CLOEXEC | follow));
     struct stat st {};
     if (!path.valid() || fstat(path.get(), &st) != 0) {
         error = LastError();
@@ -51,20 +61,34 @@ FileDescriptor OpenPastALease(const std::string& source, std::error_code& error)
 // The source, opened for reading only when it is a regular file. Unless the
 // listing said it is one, the type is checked before opening, so that no
 // FIFO or device is ever opened; and always on the open file, in case the
-// name was replaced meanwhile.
-FileDescriptor OpenRegularSource(const std::string& source, ListedKind kind, struct stat& st, std::error_code& error)
+// name was replaced meanwhile. A symbolic link is followed only to a file
+// in the source folder or below it; what is not a link at the check is
+// opened without following one, so that a link put in its place meanwhile
+// is not followed either.
+FileDescriptor OpenRegularSource(const EntryAt& source, const std::string& sourcePath, ListedKind kind, struct stat& st,
+                                 std::error_code& error)
 {
-    if (kind != ListedKind::RegularFile && stat(source.c_str(), &st) != 0) {
-        error = LastError();
-        return FileDescriptor();
+    bool link = false;
+    if (kind != ListedKind::RegularFile) {
+        if (fstatat(source.folder, source.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            error = LastError();
+            return FileDescriptor();
+        }
+        link = S_ISLNK(st.st_mode);
+        if (link && fstatat(source.folder, source.name.c_str(), &st, 0) != 0) {
+            error = LastError();
+            return FileDescriptor();
+        }
+        if (!S_ISREG(st.st_mode)) {
+            error = NotARegularFile(st);
+            return FileDescriptor();
+        }
     }
-    if (kind != ListedKind::RegularFile && !S_ISREG(st.st_mode)) {
-        error = NotARegularFile(st);
-        return FileDescriptor();
-    }
-    FileDescriptor in(
-        RetryOnInterrupt([&] { return open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); }));
-    if (!in.valid() && errno == EWOULDBLOCK && !(in = OpenPastALease(source, error)).valid())
+    const int follow = link ? 0 : O_NOFOLLOW;
+    FileDescriptor in(RetryOnInterrupt([&] {
+        return openat(source.folder, source.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | follow);
+    }));
+    if (!in.valid() && errno == EWOULDBLOCK && !(in = OpenPastALease(source, follow, error)).valid())
         return FileDescriptor();
     if (!in.valid() || fstat(in.get(), &st) != 0) {
         error = LastError();
@@ -72,6 +96,10 @@ FileDescriptor OpenRegularSource(const std::string& source, ListedKind kind, str
     }
     if (!S_ISREG(st.st_mode)) {
         error = NotARegularFile(st);
+        return FileDescriptor();
+    }
+    if (link && !LiesInsideFolder(in.get(), source.folder, DirectoryOf(sourcePath))) {
+        error = std::make_error_code(std::errc::operation_not_permitted);
         return FileDescriptor();
     }
     return in;
@@ -83,15 +111,8 @@ mode_t PermissionBits(const struct stat& source)
     return source.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
 }
 
-// The directory part of `target`, its last "/" included; "." for a bare name.
-std::string DirectoryOf(const std::string& target)
-{
-    const std::size_t slash = target.rfind('/');
-    return slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-}
-
-// A hidden name beside `target` for a file while it is written; mkostemp
-// replaces the X's.
+// A hidden name beside `target` for a file while it is written;
+// CreateHiddenFile replaces the X's.
 std::string HiddenNameBeside(const std::string& target)
 {
     const std::size_t slash = target.rfind('/');
@@ -114,23 +135,24 @@ bool NamingUnsupported(int error)
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
 }
 
-// True when `path` is the regular file `id` (and, when asked, still empty).
-bool IsEntry(const std::string& path, const FileId& id, bool empty)
+// True when `path` in `dir` is the regular file `id` (and, when asked,
+// still empty).
+bool IsEntry(int dir, const std::string& path, const FileId& id, bool empty)
 {
     struct stat st {};
-    return RetryOnInterrupt([&] { return lstat(path.c_str(), &st); }) == 0 && S_ISREG(st.st_mode) &&
-           FileId{st.st_dev, st.st_ino} == id && (!empty || st.st_size == 0);
+    return RetryOnInterrupt([&] { return fstatat(dir, path.c_str(), &st, AT_SYMLINK_NOFOLLOW); }) == 0 &&
+           S_ISREG(st.st_mode) && FileId{st.st_dev, st.st_ino} == id && (!empty || st.st_size == 0);
 }
 
 // True when `path` is a regular file of the length and last-write time (to
 // the second, as every file system keeps it) of `source`: the copy just
 // named so, as far as can be told without its identity, which is looked up
 // only when the caller asks for it.
-bool ShowsCopyOf(const std::string& path, const struct stat& source)
+bool ShowsCopyOf(int dir, const std::string& path, const struct stat& source)
 {
     struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == source.st_size &&
-           st.st_mtim.tv_sec == source.st_mtim.tv_sec;
+    return fstatat(dir, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size == source.st_size && st.st_mtim.tv_sec == source.st_mtim.tv_sec;
 }
 
 // How a finished copy takes its final name, in the order they are tried.
@@ -162,9 +184,11 @@ Publishing& WayFor(const std::string& directory, const CopyCalls& calls)
 // still the empty file made for it.
 class NewFile {
 public:
-    // `identify`: the new file's identity is wanted (see id()).
-    NewFile(const std::string& target, const CopyCalls& calls, bool identify)
-        : target_(target)
+    // `target`: the name and the directory it is made in. `identify`: the
+    // new file's identity is wanted (see id()).
+    NewFile(const EntryAt& target, const CopyCalls& calls, bool identify)
+        : dir_(target.folder)
+        , target_(target.name)
         , calls_(calls)
         , identify_(identify)
     {
@@ -181,19 +205,21 @@ public:
         fd_ = FileDescriptor();
         reservationFd_ = FileDescriptor();
         if (!hidden_.empty())
-            RetryOnInterrupt([&] { return unlink(hidden_.c_str()); });
-        if (reservation_ && IsEntry(target_, *reservation_, true))
-            RetryOnInterrupt([&] { return unlink(target_.c_str()); });
+            RetryOnInterrupt([&] { return unlinkat(dir_, hidden_.c_str(), 0); });
+        if (reservation_ && IsEntry(dir_, target_, *reservation_, true))
+            RetryOnInterrupt([&] { return unlinkat(dir_, target_.c_str(), 0); });
     }
 
     // Creates the empty file in the first way `way` allows; `mode` are its
-    // final permission bits.
+    // final permission bits. `directory` is the target directory's path, for
+    // what is looked up by path.
     std::error_code Create(Publishing& way, const std::string& directory, mode_t mode)
     {
         inheritsAcl_ = HasDefaultAcl(directory);
         creationGroup_ = CreationGroup(directory);
         if (way == Publishing::LinkUnnamed) {
-            fd_ = FileDescriptor(RetryOnInterrupt([&] { return calls_.openUnnamed(directory.c_str(), mode); }));
+            fd_ = FileDescriptor(
+                RetryOnInterrupt([&] { return calls_.openUnnamed(dir_, DirectoryOf(target_).c_str(), mode); }));
             if (fd_.valid()) {
                 // Unnamed, the file is out of everyone's reach: it may have
                 // its final permission bits from the start, which most often
@@ -209,7 +235,7 @@ public:
             if (const std::error_code error = Reserve())
                 return error;
         hidden_ = HiddenNameBeside(target_);
-        fd_ = FileDescriptor(mkostemp(hidden_.data(), O_CLOEXEC));
+        fd_ = FileDescriptor(CreateHiddenFile(dir_, hidden_));
         if (!fd_.valid()) {
             const std::error_code error = LastError();
             hidden_.clear();  // the template may hold a name tried, someone else's
@@ -270,15 +296,15 @@ public:
             return error;
         Publishing tried = way;
         if (tried == Publishing::RenameWithoutReplace) {
-            if (calls_.renameWithoutReplace(hidden_.c_str(), target_.c_str()) == 0)
+            if (calls_.renameWithoutReplace(dir_, hidden_.c_str(), target_.c_str()) == 0)
                 return Published();
             if (!NamingUnsupported(errno))
                 return LastError();
             tried = Publishing::LinkHidden;
         }
         if (tried == Publishing::LinkHidden) {
-            if (calls_.link(hidden_.c_str(), target_.c_str()) == 0) {
-                unlink(hidden_.c_str());
+            if (calls_.link(dir_, hidden_.c_str(), target_.c_str()) == 0) {
+                unlinkat(dir_, hidden_.c_str(), 0);
                 way = tried;
                 return Published();
             }
@@ -302,12 +328,12 @@ public:
 private:
     std::error_code LinkUnnamed()
     {
-        if (!LinkUnnamedFile(fd_.get(), target_))
+        if (!LinkUnnamedFile(fd_.get(), dir_, target_))
             return LastError();
         if (const std::error_code error = fd_.Close()) {
             // Written data may be lost: the name must not keep what came.
-            if (id_ ? IsEntry(target_, *id_, false) : ShowsCopyOf(target_, *source_))
-                unlink(target_.c_str());
+            if (id_ ? IsEntry(dir_, target_, *id_, false) : ShowsCopyOf(dir_, target_, *source_))
+                unlinkat(dir_, target_.c_str(), 0);
             return error;
         }
         return Published();
@@ -316,14 +342,14 @@ private:
     // Takes the name `target` with an empty file of our own.
     std::error_code Reserve()
     {
-        reservationFd_ = FileDescriptor(RetryOnInterrupt([&] { return calls_.createNew(target_.c_str()); }));
+        reservationFd_ = FileDescriptor(RetryOnInterrupt([&] { return calls_.createNew(dir_, target_.c_str()); }));
         if (!reservationFd_.valid())
             return LastError();
         struct stat st {};
         if (fstat(reservationFd_.get(), &st) != 0) {
             const std::error_code error = LastError();
             reservationFd_ = FileDescriptor();
-            unlink(target_.c_str());
+            unlinkat(dir_, target_.c_str(), 0);
             return error;
         }
         reservation_ = FileId{st.st_dev, st.st_ino};
@@ -335,10 +361,10 @@ private:
     // holds on file systems that number files only while they are in use.
     std::error_code RenameOntoReservation()
     {
-        if (!IsEntry(target_, *reservation_, true))
+        if (!IsEntry(dir_, target_, *reservation_, true))
             return std::make_error_code(std::errc::file_exists);
         reservationFd_ = FileDescriptor();
-        if (rename(hidden_.c_str(), target_.c_str()) != 0)
+        if (renameat(dir_, hidden_.c_str(), dir_, target_.c_str()) != 0)
             return LastError();
         return Published();
     }
@@ -349,10 +375,11 @@ private:
         return {};
     }
 
-    const std::string& target_;
+    const int dir_;              // the target directory's descriptor, or AT_FDCWD
+    const std::string& target_;  // relative to dir_
     const CopyCalls& calls_;
     FileDescriptor fd_;
-    std::string hidden_;  // the hidden file's path; empty for an unnamed file
+    std::string hidden_;  // the hidden file's name relative to dir_; empty for an unnamed file
     FileDescriptor reservationFd_;
     std::optional<FileId> reservation_;
     bool identify_;
@@ -372,7 +399,7 @@ std::error_code CopyWithoutOverwrite(const std::string& source, const std::strin
 {
     struct stat st {};
     std::error_code error;
-    const FileDescriptor in = OpenRegularSource(source, sourceKind, st, error);
+    const FileDescriptor in = OpenRegularSource(ResolveEntry(source), source, sourceKind, st, error);
     if (!in.valid())
         return error;
     const std::optional<AccessAcl> acl = AccessAcl::Of(in.get());
@@ -380,7 +407,8 @@ std::error_code CopyWithoutOverwrite(const std::string& source, const std::strin
     const std::string directory = DirectoryOf(target);
     Publishing& way = WayFor(directory, calls);
 
-    NewFile file(target, calls, created != nullptr);
+    const EntryAt targetAt = ResolveEntry(target);
+    NewFile file(targetAt, calls, created != nullptr);
     if ((error = file.Create(way, directory, mode)) || (error = file.Fill(in.get(), st, mode, acl, abandon)) ||
         (error = file.Publish(way, abandon)))
         return error;

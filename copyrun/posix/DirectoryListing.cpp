@@ -4,6 +4,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "copyrun/posix/HeldFolders.h"
+#include "platform/posix/RetryOnInterrupt.h"
 
 namespace {
 
@@ -16,7 +20,18 @@ bool IsDotOrDotDot(const char* name)
 
 std::unique_ptr<PosixDirectoryListing> PosixDirectoryListing::Open(const std::string& path)
 {
-    DIR* dir = opendir(path.c_str());
+    // A held folder is listed through its own descriptor, opened anew for
+    // reading so that each listing starts at the first entry.
+    const int held = HeldFolder(path);
+    DIR* dir = nullptr;
+    if (held < 0) {
+        dir = opendir(path.c_str());
+    } else {
+        const int fd = RetryOnInterrupt([&] { return openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+        dir = fd >= 0 ? fdopendir(fd) : nullptr;
+        if (fd >= 0 && !dir)
+            close(fd);
+    }
     if (!dir)
         return nullptr;
     return std::unique_ptr<PosixDirectoryListing>(new PosixDirectoryListing(dir));

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include "copyrun/FileSystem.h"
+#include "copyrun/posix/HeldFolders.h"
+#include "copyrun/posix/LinkInsideSource.h"
+#include "platform/posix/FileDescriptor.h"
 #include "platform/posix/LastError.h"
 
 namespace {
@@ -24,15 +27,16 @@ std::string ParentOf(std::string_view path)
     return std::string(slash == 0 ? "/" : path.substr(0, slash));
 }
 
-// Why no entry could be made in the existing or coming directory `dir`.
-std::error_code WhyNoEntryIn(const std::string& dir)
+// Why no entry could be made in the existing or coming directory `dir`,
+// relative to the directory descriptor `folder`.
+std::error_code WhyNoEntryIn(int folder, const char* dir)
 {
     struct stat st {};
-    if (stat(dir.c_str(), &st) != 0)
+    if (fstatat(folder, dir, &st, 0) != 0)
         return LastError();
     if (!S_ISDIR(st.st_mode))
         return std::make_error_code(std::errc::not_a_directory);
-    if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (faccessat(folder, dir, W_OK | X_OK, AT_EACCESS) != 0)
         return LastError();
     return {};
 }
@@ -57,22 +61,41 @@ std::error_code WhyNoDirectory(const std::string& path)
         return std::make_error_code(std::errc::file_exists);
     if (errno != ENOENT)
         return LastError();
-    return WhyNoEntryIn(ParentOf(path));
+    return WhyNoEntryIn(AT_FDCWD, ParentOf(path).c_str());
 }
 
 std::error_code WhyNoCopy(FileSystem& files, const std::string& sourcePath, const std::string& targetPath)
 {
     if (!files.IsRegularFile(sourcePath))
         return std::make_error_code(std::errc::not_supported);
-    if (faccessat(AT_FDCWD, sourcePath.c_str(), R_OK, AT_EACCESS) != 0)
+    const EntryAt source = ResolveEntry(sourcePath);
+    if (faccessat(source.folder, source.name.c_str(), R_OK, AT_EACCESS) != 0)
         return LastError();
+    // A link is followed only to a file inside the source, as the copy does.
+    struct stat st {};
+    if (fstatat(source.folder, source.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        const FileDescriptor file(openat(source.folder, source.name.c_str(), O_PATH | O_CLOEXEC));
+        if (!file.valid())
+            return LastError();
+        if (!LiesInsideFolder(file.get(), source.folder, ParentOf(sourcePath)))
+            return std::make_error_code(std::errc::operation_not_permitted);
+    }
 
+    // A target folder the run holds is reached through its descriptor, as
+    // the copy reaches it, whatever the length of its path.
+    const EntryAt target = ResolveEntry(targetPath);
+    if (target.folder != AT_FDCWD) {
+        const long max = fpathconf(target.folder, _PC_NAME_MAX);
+        if (static_cast<long>(target.name.size()) > (max < 0 ? NAME_MAX : max))
+            return std::make_error_code(std::errc::filename_too_long);
+        return WhyNoEntryIn(target.folder, ".");
+    }
     const std::string dir = ParentOf(targetPath);
     const std::string_view name = std::string_view(targetPath).substr(targetPath.rfind('/') + 1);
     if (targetPath.size() >= PATH_MAX || static_cast<long>(name.size()) > NameMax(dir))
         return std::make_error_code(std::errc::filename_too_long);
     // A target the dry run would create has no permissions to ask about yet.
     if (access(dir.c_str(), F_OK) == 0)
-        return WhyNoEntryIn(dir);
+        return WhyNoEntryIn(AT_FDCWD, dir.c_str());
     return {};
 }

@@ -6,6 +6,9 @@
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/posix/DirectoryListing.h"
 #include "copyrun/posix/DryRunChecks.h"
+#include "copyrun/posix/HeldFolders.h"
+#include "copyrun/posix/HiddenFile.h"
+#include "platform/posix/FileDescriptor.h"
 #include "platform/posix/LastError.h"
 
 namespace {
@@ -22,8 +25,30 @@ public:
 
     bool IsRegularFile(const std::string& path) override
     {
+        const EntryAt entry = ResolveEntry(path);
         struct stat st {};
-        return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return fstatat(entry.folder, entry.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+
+    std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) override
+    {
+        return HoldPosixFolders(srcPath, dstPath);
+    }
+
+    bool TargetShowsInSource(const std::string& srcPath, const std::string& dstPath) override
+    {
+        const EntryAt probe = ResolveEntry(dstPath + ".kalvorin-XXXXXX");
+        std::string name = probe.name;
+        const FileDescriptor made(CreateHiddenFile(probe.folder, name));
+        if (!made.valid())
+            return false;
+        const std::size_t slash = name.rfind('/');
+        const std::string seen = srcPath + name.substr(slash == std::string::npos ? 0 : slash + 1);
+        const EntryAt inSource = ResolveEntry(seen);
+        struct stat st {};
+        const bool shows = fstatat(inSource.folder, inSource.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        unlinkat(probe.folder, name.c_str(), 0);
+        return shows;
     }
 
     std::error_code MakeDirectory(const std::string& path) override
@@ -35,14 +60,16 @@ public:
 
     bool NameTaken(const std::string& path) override
     {
+        const EntryAt entry = ResolveEntry(path);
         struct stat st {};
-        return fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        return fstatat(entry.folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     }
 
     std::optional<FileId> IdentityOf(const std::string& path) override
     {
         struct stat st {};
-        if (stat(path.c_str(), &st) != 0)
+        const int held = HeldFolder(path);
+        if ((held >= 0 ? fstat(held, &st) : stat(path.c_str(), &st)) != 0)
             return std::nullopt;
         return FileId{st.st_dev, st.st_ino};
     }

@@ -111,6 +111,37 @@ std::wstring DirectoryPath(const std::string& path)
     return directory + L'\\';
 }
 
+// The run's folders, each open without delete sharing: while the handle
+// lasts, Windows refuses to rename or remove the folder (or a folder above
+// it), so no other folder can take its place.
+class Win32HeldFolders final : public HeldFolders {
+public:
+    Win32HeldFolders(const std::string& srcPath, const std::string& dstPath)
+        : source_(Hold(srcPath))
+        , target_(Hold(dstPath))
+    {
+    }
+
+private:
+    // Sharing binds only a handle with data access: listing, or else
+    // passing through for a folder that may not be listed.
+    static FileHandle Hold(const std::string& path)
+    {
+        const std::wstring folder = LongPath(path);
+        for (const DWORD access : {FILE_LIST_DIRECTORY, FILE_TRAVERSE}) {
+            FileHandle held(CreateFileW(folder.c_str(), access | FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+            if (held.valid())
+                return held;
+        }
+        return FileHandle();
+    }
+
+    FileHandle source_;
+    FileHandle target_;
+};
+
 class Win32FileSystem : public FileSystem {
 public:
     char Separator() const override { return '\\'; }
@@ -137,6 +168,15 @@ public:
         return file.valid() && GetFileType(file.get()) == FILE_TYPE_DISK &&
                GetFileInformationByHandle(file.get(), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     }
+
+    std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) override
+    {
+        return std::make_unique<Win32HeldFolders>(srcPath, dstPath);
+    }
+
+    // A folder seen again through another path (a junction, a substituted
+    // drive) keeps its volume and file index, which the pass compares.
+    bool TargetShowsInSource(const std::string&, const std::string&) override { return false; }
 
     std::error_code MakeDirectory(const std::string& path) override
     {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -777,6 +779,39 @@ TEST_F(CliCopy, DryRunFailsANameTooLongAsTheRealRun)
         EXPECT_NE(std::search(lines.begin(), lines.end(), block.begin(), block.end()), lines.end()) << r->out;
     }
     EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{"ok.txt", "ok"}}));
+}
+
+// A source folder whose path and a file's name together pass PATH_MAX: the
+// run reaches the file through the folder it holds, so the real run copies
+// it and the dry run says it would, the same way.
+TEST_F(CliCopy, DryRunAgreesBeyondPathMax)
+{
+    fs::path deep = src.path();
+    const std::string level(100, 'd');
+    while (deep.native().size() + level.size() + 1 < PATH_MAX - 10)
+        deep /= level;
+    fs::create_directories(deep);
+    const std::string name = std::string(200, 'f') + ".txt";
+    ASSERT_GT(deep.native().size() + 1 + name.size(), static_cast<std::size_t>(PATH_MAX));
+    const int folder = open(deep.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const int file = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    close(folder);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(write(file, "far", 3), 3);
+    close(file);
+
+    const ProcessResult dry = RunCli({"copy", "-n", deep.string(), dst.path()});
+    EXPECT_TRUE(FileContents(dst.path()).empty());
+    const ProcessResult real = RunCli({"copy", deep.string(), dst.path()});
+
+    EXPECT_EQ(real.status, 0) << real.err;
+    EXPECT_EQ(dry.status, real.status) << dry.err;
+    EXPECT_EQ(dry.err, real.err);
+    const std::string converted = std::string(50, 'f') + ".txt";  // the base cut to the default length
+    EXPECT_NE(dry.out.find(DryRunLine(deep.string() + "/" + name, dst.slashed() + converted)), std::string::npos)
+        << dry.out;
+    EXPECT_EQ(FileContents(dst.path()), (std::map<std::string, std::string>{{converted, "far"}}));
 }
 
 }  // namespace

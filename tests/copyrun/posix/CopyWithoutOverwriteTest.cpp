@@ -511,10 +511,10 @@ TEST(CopyOfAGrowingSource, StopsAtTheLengthItHadWhenOpened)
 
 // A file empty when opened is copied empty, however much it holds by the
 // time the copy is made: it is no file of unknown length.
-int GrowThenOpenUnnamed(const char* directory, mode_t mode)
+int GrowThenOpenUnnamed(int dir, const char* directory, mode_t mode)
 {
     Grow();
-    return SystemCopyCalls().openUnnamed(directory, mode);
+    return SystemCopyCalls().openUnnamed(dir, directory, mode);
 }
 
 TEST(CopyOfAGrowingSource, AFileEmptyWhenOpenedIsCopiedEmpty)
@@ -619,23 +619,23 @@ bool RefusedName(const char* path)
     return fs::path(path).filename() == "con";
 }
 
-int RefusingLink(const char* existing, const char* name)
+int RefusingLink(int dir, const char* existing, const char* name)
 {
     if (RefusedName(name)) {
         errno = EINVAL;
         return -1;
     }
-    return SystemCopyCalls().link(existing, name);
+    return SystemCopyCalls().link(dir, existing, name);
 }
 
-int RefusingCreateNew(const char* path)
+int RefusingCreateNew(int dir, const char* name)
 {
-    ++reservations[fs::path(path).filename()];
-    if (RefusedName(path)) {
+    ++reservations[fs::path(name).filename()];
+    if (RefusedName(name)) {
         errno = EINVAL;
         return -1;
     }
-    return CreateNewFile(path);
+    return CreateNewFile(dir, name);
 }
 
 // The refused name fails its own file only: the file after it is linked

@@ -16,7 +16,7 @@ namespace {
 
 struct LinkWay {
     const char* name;
-    bool (*link)(int fd, const std::string& target);
+    bool (*link)(int fd, int dir, const std::string& target);
 };
 
 // Both ways of naming an unnamed file: the one taken wherever the kernel
@@ -38,7 +38,7 @@ protected:
 TEST_P(UnnamedFileLinkTest, NamesTheFile)
 {
     const int fd = UnnamedFile("complete");
-    ASSERT_TRUE(GetParam().link(fd, (dir / "named").string()));
+    ASSERT_TRUE(GetParam().link(fd, AT_FDCWD, (dir / "named").string()));
     close(fd);
     EXPECT_EQ(ReadFile(dir / "named"), "complete");
     EXPECT_EQ(EntryNames(dir.path()), (std::set<std::string>{"named"}));
@@ -53,8 +53,8 @@ TEST_P(UnnamedFileLinkTest, NeverReplacesAnEntry)
 
     const int fd = UnnamedFile("new content");
     for (const char* name : {"file", "dir", "dangling"})
-        EXPECT_FALSE(GetParam().link(fd, (dir / name).string())) << name;
-    EXPECT_FALSE(GetParam().link(fd, (dir / "missing" / "name").string()));
+        EXPECT_FALSE(GetParam().link(fd, AT_FDCWD, (dir / name).string())) << name;
+    EXPECT_FALSE(GetParam().link(fd, AT_FDCWD, (dir / "missing" / "name").string()));
     close(fd);
     EXPECT_EQ(SnapshotTree(dir.path()), before);
 }

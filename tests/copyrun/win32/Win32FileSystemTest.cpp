@@ -1,6 +1,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -283,6 +284,35 @@ TEST_F(Win32FileSystemTest, PathsLongerThanMaxPathWork)
     for (ListedEntry entry; listing->Next(entry) == ListingStep::Entry;)
         names.insert(entry.name);
     EXPECT_EQ(names, (std::set<std::string>{".", "..", std::string(100, 'n') + ".txt"}));
+}
+
+// While a run holds its folders, neither can be opened for deletion, as a
+// rename or a removal of it (or of a folder above it) must, so no other
+// folder can take its place; once the run lets go, both can again. (Wine
+// renames a directory without that open, so the open itself is tried.)
+bool OpensForDeletion(const fs::path& folder)
+{
+    const HANDLE handle = CreateFileW(folder.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(handle);
+    return true;
+}
+
+TEST_F(Win32FileSystemTest, HeldFoldersCannotBeRenamedOrRemoved)
+{
+    fs::create_directory(At("source"));
+    fs::create_directory(At("target"));
+    {
+        const std::unique_ptr<HeldFolders> held = files_.HoldFolders(In("source") + "\\", In("target") + "\\");
+        for (const char* name : {"source", "target"}) {
+            EXPECT_FALSE(OpensForDeletion(At(name))) << name;
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << name;
+        }
+    }
+    for (const char* name : {"source", "target"})
+        EXPECT_TRUE(OpensForDeletion(At(name))) << name << ": " << GetLastError();
 }
 
 }  // namespace

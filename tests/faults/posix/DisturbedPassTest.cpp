@@ -1,8 +1,10 @@
 // The directories change under a pass: between the listing and the copy of
 // a file, the file goes, becomes unreadable or turns into a FIFO, the source
-// directory is moved away or deleted, the target turns read-only, or another
-// process takes the name just chosen. Each time the affected files get their
-// five-line block, the others are copied, and the pass ends as usual.
+// directory is moved away, deleted or swapped for a link, the target is
+// swapped for a link or turns read-only, or another process takes the name
+// just chosen. Each time the affected files get their five-line block, the
+// others are copied, and the pass ends as usual; a folder swapped for a link
+// changes nothing, as the pass holds the folders it began with.
 //
 // The change is made by the target writer just before the pass's first copy,
 // so it strikes at the same point on every run. The pass runs as an ordinary
@@ -52,8 +54,8 @@ using Undo = std::function<void(const Dirs&, const std::string& entry, const Tre
 
 // Which copies fail once the change is made: the one in hand, or that one
 // and every later one, or none (the file in hand is copied again, under the
-// next free name).
-enum class Failing { FileInHand, EveryFile, NoFile };
+// next free name), or none at all (every file is copied as it would have been).
+enum class Failing { FileInHand, EveryFile, NoFile, Nothing };
 
 struct Disturbance {
     const char* label;
@@ -61,6 +63,7 @@ struct Disturbance {
     Undo undo;  // empty: the source is gone for good
     Failing failing;
     const char* leftUnderTheName = nullptr;  // what another writer put under the chosen name
+    const char* targetMovedTo = nullptr;     // where the change moved the target, in `aside`
 };
 
 void PrintTo(const Disturbance& d, std::ostream* os)
@@ -107,10 +110,29 @@ const Disturbance Disturbances[] = {
     {"source directory moved away",
      [](const Dirs& d, const std::string&, const std::string&) { fs::rename(d.src.path(), d.aside / "moved"); },
      [](const Dirs& d, const std::string&, const Tree&) { fs::rename(d.aside / "moved", d.src.path()); },
-     Failing::EveryFile},
+     Failing::Nothing},
+    {"source directory swapped for a link",
+     [](const Dirs& d, const std::string& entry, const std::string&) {
+         fs::rename(d.src.path(), d.aside / "moved");
+         fs::create_directory(d.aside / "elsewhere");
+         WriteFile(d.aside / "elsewhere" / entry, "not the source's");
+         fs::create_directory_symlink(d.aside / "elsewhere", d.src.path());
+     },
+     [](const Dirs& d, const std::string&, const Tree&) {
+         fs::remove(d.src.path());
+         fs::rename(d.aside / "moved", d.src.path());
+     },
+     Failing::Nothing},
     {"source directory deleted",
      [](const Dirs& d, const std::string&, const std::string&) { fs::remove_all(d.src.path()); }, nullptr,
      Failing::EveryFile},
+    {"target directory swapped for a link",
+     [](const Dirs& d, const std::string&, const std::string&) {
+         fs::rename(d.dst.path(), d.aside / "moved");
+         fs::create_directory(d.aside / "elsewhere");
+         fs::create_directory_symlink(d.aside / "elsewhere", d.dst.path());
+     },
+     [](const Dirs&, const std::string&, const Tree&) {}, Failing::Nothing, nullptr, "moved"},
     {"target directory becomes read-only",
      [](const Dirs& d, const std::string&, const std::string&) { chmod(d.dst.path().c_str(), 0555); },
      [](const Dirs&, const std::string&, const Tree&) {}, Failing::EveryFile},
@@ -243,7 +265,7 @@ TEST_P(DisturbedPass, AffectedFilesAreReportedAndThePassEnds)
         const CopyAttempt& copy = report.copies[i];
         const std::string entry = copy.source.substr(dirs.src.slashed().size());
         const std::string targetName = fs::path(copy.target).filename().string();
-        if ((i == 0 && !retried) || disturbance.failing == Failing::EveryFile) {
+        if (disturbance.failing == Failing::EveryFile || (i == 0 && disturbance.failing == Failing::FileInHand)) {
             for (const std::string& line : FailedCopyBlock(copy.source, copy.target))
                 expected.push_back(LogEvent(line));
         } else if (i > 0 || !retried) {
@@ -261,9 +283,14 @@ TEST_P(DisturbedPass, AffectedFilesAreReportedAndThePassEnds)
     } else {
         EXPECT_FALSE(fs::exists(dirs.src.path())) << "the deleted source came back";
     }
-    const Tree targetAfter = SnapshotTree(dirs.dst.path());
+    // Every copy is in the target the pass began with, wherever it went.
+    const fs::path target = disturbance.targetMovedTo ? dirs.aside / disturbance.targetMovedTo : dirs.dst.path();
+    const Tree targetAfter = SnapshotTree(target);
     ExpectEntriesKept(targetBefore, targetAfter);
     EXPECT_EQ(NewEntries(targetBefore, targetAfter), copied);
+    if (disturbance.targetMovedTo) {
+        EXPECT_TRUE(fs::is_empty(dirs.aside / "elsewhere")) << "a copy went where the link leads";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BetweenListingAndCopy, DisturbedPass, ::testing::ValuesIn(Disturbances),

@@ -1,7 +1,9 @@
 // Entries that are no plain files, in the source of a whole kalvorin-cli run:
 // nothing may block on them or read them endlessly. A link to a file is
-// copied as that file, a link to a directory is skipped as a directory, and
-// everything else is reported as a failed copy. A watchdog ends a run that
+// copied as that file when it lies in the source (or a folder below it) and
+// reported as a failed copy when it lies anywhere else, a link to a directory
+// is skipped as a directory, and everything else is reported as a failed
+// copy. A watchdog ends a run that
 // hangs, so that the test fails instead of stalling the suite.
 
 #include <filesystem>
@@ -42,6 +44,13 @@ std::function<bool(const fs::path&)> LinkTo(const fs::path& to)
         fs::create_symlink(to, at);
         return true;
     };
+}
+
+bool MakeFolderWithFile(const fs::path& at)
+{
+    fs::create_directory(at);
+    WriteFile(at / "внутри.txt", "inside");
+    return true;
 }
 
 bool MakeFifo(const fs::path& at)
@@ -124,8 +133,11 @@ TEST_F(SpecialEntries, PipesSocketsAndLinksOfEveryKind)
     ASSERT_TRUE(RunOver({
         {"Канал", MakeFifo, Outcome::Reported, "kanal"},
         {"socket", MakeSocket, Outcome::Reported, "socket"},
-        {"к файлу", LinkTo(outside / "real.txt"), Outcome::Copied, "k_fajlu", "outside file"},
+        {"к файлу", LinkTo(outside / "real.txt"), Outcome::Reported, "k_fajlu"},
         {"к соседу.txt", LinkTo("plain.txt"), Outcome::Copied, "k_sosedu.txt", "plain"},
+        {"папка", MakeFolderWithFile, Outcome::Skipped},
+        {"в папку.txt", LinkTo("папка/внутри.txt"), Outcome::Copied, "v_papku.txt", "inside"},
+        {"в обход.txt", LinkTo(src / "папка" / ".." / "plain.txt"), Outcome::Copied, "v_obhod.txt", "plain"},
         {"к каталогу", LinkTo(outside.path()), Outcome::Skipped},
         {"висячая", LinkTo("нигде"), Outcome::Reported, "visjachaja"},
         {"петля", LinkTo("петля"), Outcome::Reported, "petlja"},

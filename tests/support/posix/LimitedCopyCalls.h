@@ -9,7 +9,7 @@
 // answer; each set lacks what the one before lacks, and more.
 namespace limited {
 
-inline int NoUnnamedFile(const char*, mode_t)
+inline int NoUnnamedFile(int, const char*, mode_t)
 {
     errno = EOPNOTSUPP;  // FAT, exFAT, FUSE, network file systems
     return -1;
@@ -21,13 +21,13 @@ inline ssize_t NoKernelCopy(int, int, std::size_t)
     return -1;
 }
 
-inline int NoRenameWithoutReplace(const char*, const char*)
+inline int NoRenameWithoutReplace(int, const char*, const char*)
 {
     errno = EINVAL;  // the kernel's answer for a flag the file system lacks
     return -1;
 }
 
-inline int NoLink(const char*, const char*)
+inline int NoLink(int, const char*, const char*)
 {
     errno = EPERM;  // FAT and exFAT
     return -1;

@@ -1,0 +1,71 @@
+#include "copyrun/posix/HeldFolders.h"
+
+#include <fcntl.h>
+#include <vector>
+
+#include "platform/posix/FileDescriptor.h"
+#include "platform/posix/RetryOnInterrupt.h"
+
+namespace {
+
+struct Held {
+    std::string path;
+    FileDescriptor folder;
+};
+
+// Per thread: the pass that holds the folders makes every call of its run,
+// and no other thread's calls reach them.
+thread_local std::vector<Held> held;
+
+class PosixHeldFolders final : public HeldFolders {
+public:
+    explicit PosixHeldFolders(std::size_t count)
+        : count_(count)
+    {
+    }
+    ~PosixHeldFolders() override { held.resize(held.size() - count_); }
+
+private:
+    std::size_t count_;
+};
+
+bool Hold(const std::string& path)
+{
+    // O_PATH: a folder that may be searched but not read (mode 311) is held
+    // too; reading it asks for its permission when it is listed.
+    FileDescriptor folder(RetryOnInterrupt([&] { return open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+    if (!folder.valid())
+        return false;
+    held.push_back({path, std::move(folder)});
+    return true;
+}
+
+}  // namespace
+
+int HeldFolder(const std::string& path)
+{
+    for (auto h = held.rbegin(); h != held.rend(); ++h)
+        if (h->path == path)
+            return h->folder.get();
+    return -1;
+}
+
+EntryAt ResolveEntry(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && !held.empty()) {
+        for (auto h = held.rbegin(); h != held.rend(); ++h)
+            if (h->path.size() == slash + 1 && path.compare(0, slash + 1, h->path) == 0)
+                return {h->folder.get(), path.substr(slash + 1)};
+    }
+    return {AT_FDCWD, path};
+}
+
+std::unique_ptr<HeldFolders> HoldPosixFolders(const std::string& srcPath, const std::string& dstPath)
+{
+    std::size_t count = 0;
+    count += Hold(srcPath) ? 1 : 0;
+    if (dstPath != srcPath)
+        count += Hold(dstPath) ? 1 : 0;
+    return std::make_unique<PosixHeldFolders>(count);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "copyrun/FileSystem.h"
+
+// Where a run's call reaches an entry: a directory descriptor and a name
+// relative to it. For a path in a folder the calling thread holds, the held
+// folder's descriptor and the entry's bare name; for any other path,
+// AT_FDCWD and the path itself.
+struct EntryAt {
+    int folder;
+    std::string name;
+};
+
+// Reaches `path` (a folder's path ending in "/", then an entry's name)
+// through the folder the calling thread holds, when it holds it.
+EntryAt ResolveEntry(const std::string& path);
+
+// The descriptor of the held folder `path` (ending in "/" as held), or -1
+// when the calling thread holds no folder of that path.
+int HeldFolder(const std::string& path);
+
+// Holds the folders `srcPath` and `dstPath` for the calling thread, the
+// pass's own, until the object goes: each is opened once, a link typed as
+// its last level followed then and never again, and every entry the thread
+// reaches through a path in it is reached through that descriptor. A folder
+// that cannot be opened is not held; its paths reach the system as they
+// are, and fail as they would.
+std::unique_ptr<HeldFolders> HoldPosixFolders(const std::string& srcPath, const std::string& dstPath);
