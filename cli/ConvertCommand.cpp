@@ -38,8 +38,8 @@ constexpr std::size_t PartSize = std::size_t{1} << 18;
 // Writes converted names to standard output through a buffer of fixed size,
 // each followed by the separator: a name's web-safe form, or with
 // `fileNameLength` its form as the copy names a file (the base cut to that
-// length, no number in front). An empty name (an empty base) gives only the
-// separator, after the conversion's own error line.
+// length, no number in front). An empty name (an empty base, but for a
+// dot-file's) gives only the separator, after the conversion's own error line.
 class NameWriter {
 public:
     NameWriter(LogSink& log, std::optional<std::size_t> fileNameLength, bool lastDotDropped, char separator)
@@ -54,7 +54,7 @@ public:
     void Name(std::string_view name)
     {
         const std::size_t baseEnd = fileNameLength_ ? ExtensionStart(name) : name.size();
-        if (baseEnd == 0) {
+        if (baseEnd == 0 && !(fileNameLength_ && IsDotFileName(name))) {
             log_.AddToLog(std::string(EmptyNameLine));
             allNamed_ = false;
         } else if (fileNameLength_) {

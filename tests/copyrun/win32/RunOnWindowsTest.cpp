@@ -67,6 +67,7 @@ TEST_F(RunOnWindowsTest, CopiesUnderWebSafeNamesWithWindowsOwnMarks)
     Put("Фото 1.JPG", "one");
     Put("Фото_1.jpg", "two");    // converts to the same name
     Put(".profile.txt", "dot");  // a leading dot hides nothing on Windows
+    Put(".htaccess", "site");    // a dot-file is named by its extension
     Put("Скрытый.txt", "hidden");
     ASSERT_TRUE(SetFileAttributesW((src.path() / PathOf("Скрытый.txt")).c_str(), FILE_ATTRIBUTE_HIDDEN));
     fs::create_directory(src.path() / PathOf("Папка"));
@@ -88,12 +89,13 @@ TEST_F(RunOnWindowsTest, CopiesUnderWebSafeNamesWithWindowsOwnMarks)
 
     // Which of the two clashing files came first is the listing's order.
     const std::map<std::string, std::string> copied = Files(dst.path());
-    ASSERT_EQ(copied.size(), 3u) << "no hidden work file is left behind";
+    ASSERT_EQ(copied.size(), 4u) << "no hidden work file is left behind";
     EXPECT_EQ(copied.at("_profile.txt"), "dot");
+    EXPECT_EQ(copied.at(".htaccess"), "site");
     std::vector<std::string> clashing{copied.at("foto_1.jpg"), copied.at("1foto_1.jpg")};
     std::sort(clashing.begin(), clashing.end());
     EXPECT_EQ(clashing, (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(ProcessedCount, 3);
+    EXPECT_EQ(ProcessedCount, 4);
     EXPECT_EQ(Files(src.path()), sourceBefore);
 }
 
