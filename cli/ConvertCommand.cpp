@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/InputText.h"
 #include "cli/StandardStreams.h"
 #include "conversion/LogSink.h"
 #include "conversion/Transliteration.h"
@@ -182,7 +183,8 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// Converts standard input a buffer of names at a time. A name longer than
+// Converts standard input, read as text in its encoding, a buffer of names
+// at a time. A name longer than
 // the buffer goes through in parts (the plain form) or is held whole (the
 // form of a file name); nothing else grows.
 class InputConverter {
@@ -198,7 +200,7 @@ public:
     bool Run()
     {
         for (;;) {
-            const ssize_t n = ReadInput(in_.get() + filled_, PartSize - filled_);
+            const ssize_t n = input_.Read(in_.get() + filled_, PartSize - filled_);
             if (n < 0)
                 return false;
             if (n == 0)
@@ -298,6 +300,7 @@ private:
         return name;
     }
 
+    InputText input_;
     NameWriter& writer_;
     const char separator_;
     const bool wholeNames_;

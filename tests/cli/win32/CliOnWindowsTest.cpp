@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliProcess.h"
+#include "cli/PipedEncodings.h"
 #include "conversion/Transliteration.h"
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
@@ -64,6 +65,38 @@ TEST(CliOnWindows, FileNamesEndingInADotAreShownWithoutIt)
     const ProcessResult r = RunCli({"convert", "--file-names", "точка.", "a.b.", "a.b"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "tochka\na_b\na.b\n");
+}
+
+// A leading dot hides nothing on Windows: a dot-file is copied under its
+// converted extension, numbered in front when taken, and --file-names shows
+// the same name.
+TEST(CliOnWindows, DotFilesAreCopiedUnderTheirExtension)
+{
+    TempDir src, dst;
+    WriteFile(src.path() / PathOf(".htaccess"), "deny");
+    WriteFile(src.path() / PathOf(".Профиль"), "profile");
+    WriteFile(dst.path() / PathOf(".htaccess"), "taken");
+    const ProcessResult copy = RunCli({"copy", Utf8(src.path()), Utf8(dst.path())});
+    EXPECT_EQ(copy.status, 0) << copy.out << copy.err;
+    EXPECT_EQ(ReadFile(dst.path() / PathOf("1.htaccess")), "deny");
+    EXPECT_EQ(ReadFile(dst.path() / PathOf(".profilq")), "profile");
+    EXPECT_EQ(ReadFile(dst.path() / PathOf(".htaccess")), "taken");
+
+    const ProcessResult r = RunCli({"convert", "--file-names", ".htaccess", ".Профиль"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ".htaccess\n.profilq\n");
+}
+
+// Names piped in UTF-8 or UTF-16, told by a byte-order mark, as on every
+// platform.
+TEST(CliOnWindows, PipedNamesAreReadInTheirEncoding)
+{
+    for (const PipedCase& c : PipedCasesOfEveryPlatform()) {
+        SCOPED_TRACE(c.label);
+        const ProcessResult r = RunCli(c.args, c.input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
 }
 
 TEST(CliOnWindows, VersionAndUsage)
