@@ -156,6 +156,37 @@ TEST(CliOnWindows, ArgumentsBeginningWithASlashArePaths)
     fs::remove_all(root);
 }
 
+// A typed target with a trailing space is the directory Windows reads it as,
+// without it: the dry run, the line that says it is created and the run all
+// name that one, and the run copies into it.
+TEST(CliOnWindows, TypedTargetIsTheDirectoryWindowsReadsItAs)
+{
+    TempDir root;
+    const fs::path source = root.path() / "in";
+    const fs::path target = root.path() / "out";
+    fs::create_directory(source);
+    WriteFile(source / "a.txt", "a");
+    const std::string copyLine = "'" + Utf8(source) + "\\a.txt' -> '" + Utf8(target) + "\\a.txt'";
+
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "run");
+        std::vector<std::string> args{"copy", "-v", "--create-target", Utf8(source) + " ", Utf8(target) + " "};
+        if (dryRun)
+            args.insert(args.begin() + 1, "-n");
+        const ProcessResult r = RunCli(args);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        const std::vector<std::string> lines = OutputLines(r.out);
+        const std::vector<std::string> header = RunHeader(Utf8(source) + "\\", Utf8(target) + "\\");
+        ASSERT_GE(lines.size(), header.size());
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), copyLine), 1) << r.out;
+        const std::string created = "kalvorin-cli: created directory '" + Utf8(target) + "'\n";
+        EXPECT_EQ(r.err, dryRun ? "" : created);
+    }
+    EXPECT_EQ(ExactContents(root.path()), (std::map<std::string, std::string>{{"in", "<dir>"}, {"out", "<dir>"}}));
+    EXPECT_EQ(FileContents(target), (std::map<std::string, std::string>{{"a.txt", "a"}}));
+}
+
 TEST(CliOnWindows, DryRunNamesTheFilesTheRunCreates)
 {
     // A converted name ending in a dot is made without it, as Windows
