@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/InputText.h"
 #include "cli/RefusalReasons.h"
 #include "cli/StandardStreams.h"
 #include "conversion/LogSink.h"
@@ -38,8 +39,8 @@ constexpr std::size_t PartSize = std::size_t{1} << 18;
 // each followed by the separator: a name's web-safe form, or with
 // `fileNameLength` its form as the copy names a file (the base cut to that
 // length, no number in front), converted as `naming` says. An empty name
-// (an empty base) gives only the separator, after the conversion's own
-// error line.
+// (an empty base, but for a dot-file's) gives only the separator, after the
+// conversion's own error line.
 class NameWriter {
 public:
     NameWriter(LogSink& log, std::optional<std::size_t> fileNameLength, bool lastDotDropped, char separator,
@@ -56,7 +57,7 @@ public:
     void Name(std::string_view name)
     {
         const std::size_t baseEnd = fileNameLength_ ? ExtensionStart(name) : name.size();
-        if (baseEnd == 0) {
+        if (baseEnd == 0 && !(fileNameLength_ && IsDotFileName(name))) {
             log_.AddToLog(std::string(EmptyNameLine));
             allNamed_ = false;
         } else if (fileNameLength_) {
@@ -199,7 +200,8 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// Converts standard input a buffer of names at a time. A name longer than
+// Converts standard input, read as text in its encoding, a buffer of names
+// at a time. A name longer than
 // the buffer goes through in parts (the plain form) or is held whole (the
 // form of a file name); nothing else grows.
 class InputConverter {
@@ -216,7 +218,7 @@ public:
     bool Run()
     {
         for (;;) {
-            const ssize_t n = ReadInput(in_.get() + filled_, PartSize - filled_);
+            const ssize_t n = input_.Read(in_.get() + filled_, PartSize - filled_);
             if (n < 0)
                 return false;
             if (n == 0)
@@ -316,6 +318,7 @@ private:
         return name;
     }
 
+    InputText input_;
     NameWriter& writer_;
     const char separator_;
     const bool fileNames_;   // each name is converted as the copy names a file

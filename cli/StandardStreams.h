@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 
@@ -22,6 +23,16 @@ bool WriteErr(std::string_view text);
 // Reads up to `size` bytes of standard input: the count, 0 at its end, or
 // -1 when it failed.
 ssize_t ReadInput(char* buffer, std::size_t size);
+
+// Whether text read from standard input that is not UTF-8 is in a code page
+// the system names, which AppendFromInputCodePage decodes: on Windows, input
+// that is no console (a pipe or a file), in the console's input code page,
+// or the OEM code page without a console, as Windows' own programs write to
+// a pipe. False on POSIX, where a name's bytes are kept as they are.
+bool InputHasCodePage();
+
+// Appends `bytes`, text in that code page, to `utf8` as UTF-8.
+void AppendFromInputCodePage(std::string_view bytes, std::string& utf8);
 
 // Reports each stream that failed, one line each on standard error, and
 // gives the exit status: `status`, or 1 instead of 0 when a stream failed.

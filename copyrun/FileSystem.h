@@ -44,7 +44,8 @@ public:
 };
 
 // Everything a run asks of the operating system. Paths are UTF-8 bytes, as
-// typed or as the file system gave them; nothing is resolved or trimmed. The
+// ResolvedDirectory gave them or as the file system gave them; nothing more is
+// resolved or trimmed. The
 // paths given to IsRegularFile, NameTaken and CopyToNewName end in an
 // entry's own name (as listed, or as the run made it), which reaches the
 // system exactly so, where Windows would read a typed path's last level
@@ -57,6 +58,15 @@ public:
 
     // The directory separator: '/' or '\\'.
     virtual char Separator() const = 0;
+
+    // The directory that `typed`, a directory as the user typed it, names by
+    // the system's own path rules, in a form that names it still with an
+    // entry's name after it, so that the run's checks, the creation of its
+    // target, its header and its pass all mean one and the same: on Windows,
+    // where a last level that ends in spaces or dots is read without them,
+    // such a text is the full path Windows resolves it to ("C:\dst1 " and
+    // "C:\dst1.." are C:\dst1); elsewhere, and any other text, as typed.
+    virtual std::string ResolvedDirectory(const std::string& typed) const { return typed; }
 
     // True only for an existing directory; links are followed.
     virtual bool IsDirectory(const std::string& path) = 0;

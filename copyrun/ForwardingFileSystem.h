@@ -13,6 +13,7 @@ public:
     }
 
     char Separator() const override { return inner_.Separator(); }
+    std::string ResolvedDirectory(const std::string& typed) const override { return inner_.ResolvedDirectory(typed); }
     bool IsDirectory(const std::string& path) override { return inner_.IsDirectory(path); }
     bool IsRegularFile(const std::string& path) override { return inner_.IsRegularFile(path); }
     std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) override

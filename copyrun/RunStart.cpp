@@ -26,17 +26,20 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
     }
 
     host->AddToLog(PreparingLine);
-    if (!options.files->IsDirectory(inputs.srcDir)) {
+    // Read once: each directory means the same from its check to the pass.
+    const std::string srcDir = options.files->ResolvedDirectory(inputs.srcDir);
+    const std::string dstDir = options.files->ResolvedDirectory(inputs.dstDir);
+    if (!options.files->IsDirectory(srcDir)) {
         host->MessageBox(NoSourceBox, ErrorCaption, Mb::IconError);
         host->AddToLog(NoSourceLine);
         return false;
     }
-    if (!options.files->IsDirectory(inputs.dstDir)) {
+    if (!options.files->IsDirectory(dstDir)) {
         if (host->MessageBox(CreateTargetQuestion, inputs.dstDir, Mb::IconInformation | Mb::YesNo) != Id::Yes) {
             host->AddToLog(NoTargetLine);
             return false;
         }
-        if (options.files->MakeDirectory(inputs.dstDir)) {
+        if (options.files->MakeDirectory(dstDir)) {
             host->MessageBox(TargetNotCreatedBox, ErrorCaption, Mb::IconError);
             AddBlockToLog(*host, TargetNotCreatedBlock);
             return false;
@@ -44,8 +47,8 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
     }
 
     const char separator = options.files->Separator();
-    paths.SrcPath = WithTrailingBackslash(inputs.srcDir, separator);
-    paths.DstPath = WithTrailingBackslash(inputs.dstDir, separator);
+    paths.SrcPath = WithTrailingBackslash(srcDir, separator);
+    paths.DstPath = WithTrailingBackslash(dstDir, separator);
     AddBlockToLog(*host, RunHeaderBlock(paths.SrcPath, paths.DstPath));
 
     if (!ClaimPass())

@@ -24,10 +24,19 @@ void AppendCandidate(std::string& out, std::int32_t counter, std::string_view ba
         out.resize(start + maxLength);
 }
 
+bool IsDotFileName(std::string_view entryName)
+{
+    return entryName.size() > 1 && ExtensionStart(entryName) == 0;
+}
+
 bool ConvertEntryName(std::string_view entryName, ConvertedName& converted, LogSink& log, const NamingOptions& naming)
 {
     const std::size_t extensionStart = ExtensionStart(entryName);
     converted.extension.assign(entryName.substr(extensionStart, 1));
     AppendNameForm(entryName.substr(std::min(extensionStart + 1, entryName.size())), naming, converted.extension);
+    if (IsDotFileName(entryName)) {
+        converted.base.clear();
+        return true;
+    }
     return ConvertName(entryName.substr(0, extensionStart), converted.base, log, naming);
 }

@@ -30,8 +30,13 @@ struct ConvertedName {
     std::string extension;  // with its dot, which a converted tail follows; empty when none
 };
 
+// Whether `entryName` is a dot-file: a name whose only dot is its first
+// character (".htaccess"). Its base is empty, and its copy takes the name of
+// its converted extension, dot included (a number in front when taken).
+bool IsDotFileName(std::string_view entryName);
+
 // Converts the base and the extension of `entryName` apart, as `naming`
-// says. False when the base is empty, after the conversion has logged its
-// own line about it.
+// says. False when the base is empty and the name is no dot-file, after the
+// conversion has logged its own line about it.
 bool ConvertEntryName(std::string_view entryName, ConvertedName& converted, LogSink& log,
                       const NamingOptions& naming = {});

@@ -96,3 +96,13 @@ int FinishStreams(int status)
     }
     return failed && status == ExitStatus::Done ? ExitStatus::NotAllDone : status;
 }
+
+bool InputHasCodePage()
+{
+    return false;
+}
+
+void AppendFromInputCodePage(std::string_view bytes, std::string& utf8)
+{
+    utf8.append(bytes);
+}

@@ -189,3 +189,18 @@ int FinishStreams(int status)
     }
     return failed && status == ExitStatus::Done ? ExitStatus::NotAllDone : status;
 }
+
+bool InputHasCodePage()
+{
+    return !input.console;  // a console's typing is read as Unicode
+}
+
+void AppendFromInputCodePage(std::string_view bytes, std::string& utf8)
+{
+    const UINT consoleCodePage = GetConsoleCP();
+    const UINT codePage = consoleCodePage != 0 ? consoleCodePage : GetOEMCP();
+    const int size = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), size)));
+    utf8 += Utf8FromWide(wide);
+}

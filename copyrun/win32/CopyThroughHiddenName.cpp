@@ -1,5 +1,6 @@
 #include "copyrun/win32/CopyThroughHiddenName.h"
 
+#include <cstdint>
 #include <memory>
 #include <windows.h>
 
@@ -50,17 +51,22 @@ FileHandle CreateHiddenFile(const std::wstring& directory, std::wstring& name, s
     return {};
 }
 
-std::error_code CopyContent(HANDLE in, HANDLE out, const std::atomic<bool>& abandon)
+// Copies the first `length` bytes of `in`, the length it had when opened:
+// what another program writes meanwhile is not read. A file cut shorter
+// meanwhile is copied to its end.
+std::error_code CopyContent(HANDLE in, HANDLE out, std::uint64_t length, const std::atomic<bool>& abandon)
 {
     const auto buffer = std::make_unique_for_overwrite<char[]>(PieceSize);
-    for (;;) {
+    while (length > 0) {
         if (abandon.load(std::memory_order_relaxed))
             return Abandoned();
         DWORD got = 0;
-        if (!ReadFile(in, buffer.get(), PieceSize, &got, nullptr))
+        const DWORD wanted = length < PieceSize ? static_cast<DWORD>(length) : PieceSize;
+        if (!ReadFile(in, buffer.get(), wanted, &got, nullptr))
             return LastSystemError();
         if (got == 0)
             return {};
+        length -= got;
         for (DWORD done = 0; done < got;) {
             DWORD wrote = 0;
             if (!WriteFile(out, buffer.get() + done, got - done, &wrote, nullptr))
@@ -70,6 +76,7 @@ std::error_code CopyContent(HANDLE in, HANDLE out, const std::atomic<bool>& aban
             done += wrote;
         }
     }
+    return {};
 }
 
 // Gives the written file the source's access and last-write times and
@@ -98,7 +105,8 @@ std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& sour
     FileHandle out = CreateHiddenFile(DirectoryPart(target), hiddenName, error);
     if (!out.valid())
         return error;
-    error = CopyContent(in, out.get(), abandon);
+    const std::uint64_t length = (std::uint64_t{source.nFileSizeHigh} << 32) | source.nFileSizeLow;
+    error = CopyContent(in, out.get(), length, abandon);
     if (!error)
         error = TakeSourceTimeAndMarks(out.get(), source);
     std::optional<FileId> id;
@@ -140,8 +148,11 @@ std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::
 
 FileHandle OpenCopySource(const std::string& sourcePath, BY_HANDLE_FILE_INFORMATION& info, std::error_code& error)
 {
-    FileHandle in(CreateFileW(EntryLongPath(sourcePath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    // Shared as Explorer shares it: a file another program is writing (and
+    // lets others read) is copied as it was when opened.
+    FileHandle in(CreateFileW(EntryLongPath(sourcePath).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.valid())
         error = LastSystemError();
     else if (GetFileType(in.get()) != FILE_TYPE_DISK)

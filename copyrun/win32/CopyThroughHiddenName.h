@@ -12,7 +12,9 @@
 // Copies the file `sourcePath` to the new name `targetPath` (UTF-8): the
 // content goes into a hidden file beside the target, which takes its final
 // name only when complete, by a rename that never replaces an entry. The
-// last-write time and the read-only mark are kept. `abandon` is tested
+// last-write time and the read-only mark are kept. The source's first bytes
+// are copied, as many as it held when opened, however another program
+// writes it meanwhile. `abandon` is tested
 // between pieces; once true, the copy stops. On any failure nothing is left
 // behind, under either name. Empty on success, with `created` set when
 // given (finding the identity costs a call);
@@ -21,8 +23,9 @@
 std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::string& targetPath,
                                       const std::atomic<bool>& abandon, std::optional<FileId>* created);
 
-// The source `sourcePath` opened as the copy opens it: others may read it
-// meanwhile, never write it, so that the copy is of one state of the file.
+// The source `sourcePath` opened as the copy opens it: others may read,
+// write and remove it meanwhile, as Explorer lets them, and the copy takes
+// the length it had when opened (see CopyThroughHiddenName).
 // Anything but a file on disk (a device, a directory) is refused with the
 // copy's reason, in `error`; `info` receives the file's attributes.
 FileHandle OpenCopySource(const std::string& sourcePath, BY_HANDLE_FILE_INFORMATION& info, std::error_code& error);

@@ -146,6 +146,18 @@ class Win32FileSystem : public FileSystem {
 public:
     char Separator() const override { return '\\'; }
 
+    std::string ResolvedDirectory(const std::string& typed) const override
+    {
+        // Only a last level that ends in a space or a dot reads otherwise
+        // once a name follows it: "C:\dst1 " is C:\dst1, but "C:\dst1 \a.txt"
+        // is in "dst1 ". Other text means the same either way, and is kept
+        // as typed.
+        const std::string_view last = std::string_view(typed).substr(LastLevelStart(typed));
+        if (last.empty() || (last.back() != ' ' && last.back() != '.'))
+            return typed;
+        return FullPath(typed);
+    }
+
     bool IsDirectory(const std::string& path) override
     {
         const std::wstring wide = LongPath(path);

@@ -11,23 +11,31 @@ bool HasPrefix(const std::wstring& path)
     return path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\");
 }
 
+// Windows' own reading of `wide`; empty when it cannot be read.
+std::wstring FullFromWide(const std::wstring& wide)
+{
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0)
+            return {};
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
+}
+
 std::wstring LongFromWide(const std::wstring& wide)
 {
     if (wide.empty() || HasPrefix(wide))
         return wide;
     // The prefix turns Windows' own reading of the path off: "/", "." and
     // ".." and a relative start are resolved here first.
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0)
-            return wide;  // the call that uses it reports why
-        if (length < full.size()) {
-            full.resize(length);
-            break;
-        }
-        full.resize(length);
-    }
+    const std::wstring full = FullFromWide(wide);
+    if (full.empty())
+        return wide;  // the call that uses it reports why
     if (full.starts_with(L"\\\\.\\"))
         return full;  // a device stays one
     if (full.starts_with(L"\\\\"))
@@ -40,6 +48,15 @@ std::wstring LongFromWide(const std::wstring& wide)
 std::wstring LongPath(const std::string& path)
 {
     return LongFromWide(WideFromUtf8(path));
+}
+
+std::string FullPath(const std::string& path)
+{
+    const std::wstring wide = WideFromUtf8(path);
+    if (wide.empty() || HasPrefix(wide))
+        return path;
+    const std::wstring full = FullFromWide(wide);
+    return full.empty() ? path : Utf8FromWide(full);
 }
 
 bool NamesADevice(const std::wstring& longPath)

@@ -9,6 +9,13 @@
 // the last level dropped, "CON" a device).
 std::wstring LongPath(const std::string& path);
 
+// The full path Windows' own rules make of the UTF-8 `path`, as typed, in
+// UTF-8: absolute, "/" read as "\", "." and ".." resolved, trailing dots
+// and spaces dropped ("C:\dst1 " is "C:\dst1"), "CON" a device. Given back
+// unchanged when it begins with "\\?\" or "\\.\" (read exactly as given
+// already) or when Windows cannot resolve it.
+std::string FullPath(const std::string& path);
+
 // True for a long path that names a device itself ("\\.\NUL", or what
 // "C:\dir\CON" reads as), not an entry of a volume.
 bool NamesADevice(const std::wstring& longPath);

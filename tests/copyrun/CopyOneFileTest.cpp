@@ -57,6 +57,11 @@ std::vector<NamingCase> NamingCases()
         {"number kept, base cut", "Summer holiday.JPG", 10, {{"summer_hol.jpg"}}, "1summer_ho.jpg"},
         {"two digits cut more", "Summer holiday.JPG", 10, summerTaken, "10summer_h.jpg"},
         {"directory takes the name", "Фото.JPG", 50, {{"foto.jpg", Kind::Directory}}, "1foto.jpg"},
+        // A dot-file's base is empty: its copy is named by its extension.
+        {"dot-file: its extension", ".htaccess", 50, {}, ".htaccess"},
+        {"dot-file converted", ".Профиль", 50, {}, ".profilq"},
+        {"dot-file taken: 1 in front", ".htaccess", 50, {{".htaccess"}}, "1.htaccess"},
+        {"dot-file, 1 taken too", ".env", 5, {{".env"}, {"1.env"}}, "2.env"},
     };
     return cases;
 }
@@ -110,10 +115,10 @@ TEST_F(CopyOneFileTest, ProbesThePlainNameThenNumbersFromOne)
 
 // --- What goes wrong ----------------------------------------------------------
 
+// A lone dot has neither base nor extension; no other name has an empty base.
 TEST_F(CopyOneFileTest, EmptyBaseIsNotCopiedNorCounted)
 {
-    WriteFile(src / ".htaccess", "x");
-    const FileResult result = DoOneFile(".htaccess", paths, 50, log, files);
+    const FileResult result = DoOneFile(".", paths, 50, log, files);
     EXPECT_EQ(result.outcome, FileOutcome::NotNamed);
     EXPECT_EQ(result.reason, std::errc::invalid_argument);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{std::string(EmptyNameLine), ConversionFailedLine}));

@@ -146,18 +146,18 @@ TEST_F(DirectoryPassTest, OutcomeCountsWhatThePassDid)
          {{"a.txt", denied}},
          {.copied = 1, .failed = 1},
          {{"a.txt", denied}}},
-        {"a base that converts to nothing",
-         {file(".txt"), file("a.txt")},
+        {"a name that converts to nothing (a lone dot, as a faulty listing may give)",
+         {file("."), file("a.txt")},
          ListingStep::End,
          {},
          {.copied = 1, .failed = 1},
-         {{".txt", std::make_error_code(std::errc::invalid_argument)}}},
+         {{".", std::make_error_code(std::errc::invalid_argument)}}},
         {"a read error", {file("a.txt")}, ListingStep::ReadError, {}, {.copied = 1, .readError = true}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         TempDir caseSrc, caseDst;
-        for (const char* name : {"a.txt", "b.txt", ".txt"})
+        for (const char* name : {"a.txt", "b.txt"})
             WriteFile(caseSrc / name, name);
         RecordingHost caseHost;
         FaultyFileSystem files;

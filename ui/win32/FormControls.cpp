@@ -7,6 +7,7 @@
 #include "platform/win32/WideText.h"
 #include "ui/win32/AccessibleName.h"
 #include "ui/win32/ControlText.h"
+#include "ui/win32/FormScrolling.h"
 #include "ui/win32/WindowFontFitting.h"
 
 namespace {
@@ -108,27 +109,30 @@ DWORD FrameStyle(const WindowDescription& frame)
     return style;
 }
 
+SIZE ClientSizeOf(const WindowDescription& frame, UINT dpi)
+{
+    return {Scaled(frame.clientWidth, dpi), Scaled(frame.clientHeight, dpi)};
+}
+
 void PlaceFrame(HWND window, const WindowDescription& frame, UINT dpi)
 {
-    RECT bounds{0, 0, Scaled(frame.clientWidth, dpi), Scaled(frame.clientHeight, dpi)};
-    AdjustWindowRectExForDpi(&bounds, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                             static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
-    const int width = bounds.right - bounds.left;
-    const int height = bounds.bottom - bounds.top;
-    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE;
-    int left = 0;
-    int top = 0;
-    if (frame.desktopCenter) {
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        if (GetMonitorInfoW(MonitorFromWindow(window, MONITORINFOF_PRIMARY), &monitor)) {
-            const RECT& work = monitor.rcWork;
-            left = std::max(work.left + (work.right - work.left - width) / 2, work.left);
-            top = std::max(work.top + (work.bottom - work.top - height) / 2, work.top);
-            flags &= ~SWP_NOMOVE;
-        }
+    const SIZE client = ClientSizeOf(frame, dpi);
+    RECT around;
+    GetWindowRect(window, &around);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    const bool centred =
+        frame.desktopCenter && GetMonitorInfoW(MonitorFromWindow(window, MONITORINFOF_PRIMARY), &monitor);
+    if (centred)
+        around = monitor.rcWork;
+    RECT placed = FittedFrame(window, client, around, dpi);
+    if (centred) {
+        const RECT& work = monitor.rcWork;
+        OffsetRect(&placed, work.left + (work.right - work.left - (placed.right - placed.left)) / 2 - placed.left,
+                   work.top + (work.bottom - work.top - (placed.bottom - placed.top)) / 2 - placed.top);
     }
-    SetWindowPos(window, nullptr, left, top, width, height, flags);
+    SetWindowPos(window, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 UINT_PTR ControlIdOf(const FormDescription& form, std::string_view name)

@@ -11,10 +11,14 @@
 // menu and close, and the title bar's other buttons as the form has them.
 DWORD FrameStyle(const WindowDescription& frame);
 
-// Sizes `window` so that its client area is the form's at `dpi` and, where
-// the form asks for it, centres it on the desktop's work area, never with the
-// title bar above its top or the left edge off its left.
+// Sizes `window` so that its client area is the form's at `dpi`, as far as
+// the work area of its screen holds it (see FormScrolling for the rest), and,
+// where the form asks for it, centres it on the desktop's work area; never
+// with the title bar above its top or an edge beyond it.
 void PlaceFrame(HWND window, const WindowDescription& frame, UINT dpi);
+
+// The form's client area at `dpi`, in pixels.
+SIZE ClientSizeOf(const WindowDescription& frame, UINT dpi);
 
 // The id of the control or timer of the component of that name: what it
 // sends with WM_COMMAND or WM_TIMER, and what GetDlgItem finds it by.

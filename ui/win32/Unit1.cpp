@@ -9,6 +9,7 @@
 #include "ui/win32/ControlText.h"
 #include "ui/win32/DirectoryBox.h"
 #include "ui/win32/FormControls.h"
+#include "ui/win32/FormScrolling.h"
 #include "ui/win32/WindowClass.h"
 #include "ui/win32/WindowRunHost.h"
 
@@ -78,7 +79,10 @@ TForm1::TForm1()
     Label4 = controls_->Control("Label4");
     MaxFNameEdit = controls_->Control("MaxFNameEdit");
     Label5 = controls_->Control("Label5");
-    PlaceFrame(Handle, form.window, GetDpiForWindow(Handle));
+    scrolling_ = std::make_unique<FormScrolling>(Handle);
+    const UINT dpi = GetDpiForWindow(Handle);
+    PlaceFrame(Handle, form.window, dpi);
+    scrolling_->SetFormSize(ClientSizeOf(form.window, dpi));
 
     // The log holds a whole run however long, not the 32K characters an
     // edit holds by default.
@@ -142,7 +146,12 @@ void TForm1::Enable(HWND control, bool enabled)
 
 bool TForm1::TakeKeyboardMessage(MSG& message)
 {
-    return Handle && IsDialogMessageW(Handle, &message);
+    if (!Handle || !IsDialogMessageW(Handle, &message))
+        return false;
+    // The control that Tab moved to is scrolled into view.
+    if (const HWND focused = GetFocus(); focused && GetParent(focused) == Handle)
+        scrolling_->ShowControl(focused);
+    return true;
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -188,12 +197,25 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_DPICHANGED: {
-        controls_->Place(HIWORD(wParam));
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(Handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        // Where the system suggests, as far as the screen's work area holds it.
+        const UINT dpi = HIWORD(wParam);
+        scrolling_->Reset();
+        controls_->Place(dpi);
+        const SIZE form = ClientSizeOf(MainForm().window, dpi);
+        const RECT placed = FittedFrame(Handle, form, *reinterpret_cast<const RECT*>(lParam), dpi);
+        SetWindowPos(Handle, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        scrolling_->SetFormSize(form);
         return 0;
     }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+        if (lParam == 0 || message == WM_MOUSEWHEEL) {  // the window's own bars, not a control's
+            scrolling_->HandleMessage(message, wParam);
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         // A pass still running no longer reaches the window.
         DetachRunHost();

@@ -8,6 +8,7 @@
 #include "ui/win32/WindowsApi.h"
 
 class FormControls;
+class FormScrolling;
 
 // The main window on Windows: every control of the form as a Win32 control,
 // bound to the handlers of FormWindow, and what Win32 does for the window's
@@ -74,6 +75,7 @@ private:
     void RunHandlerOf(UINT_PTR id);
 
     std::unique_ptr<FormControls> controls_;
+    std::unique_ptr<FormScrolling> scrolling_;
     // The focus the window gives back when it is activated again.
     HWND focusWhenActive_ = nullptr;
 };

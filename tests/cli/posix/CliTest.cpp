@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliProcess.h"
+#include "cli/PipedEncodings.h"
 #include "conversion/Transliteration.h"
 #include "copyrun/TargetName.h"
 #include "support/DirectoryContents.h"
@@ -148,6 +149,31 @@ TEST(CliConvert, FileNamesAsTheCopyNamesThem)
         std::vector<std::string> printed = OutputLines(r.out);
         std::sort(printed.begin(), printed.end());
         EXPECT_EQ(printed, copied);
+    }
+}
+
+// A dot-file (a name whose only dot is its first character) is named by its
+// extension, as the copy names it where it is not hidden; a lone dot has no
+// name at all.
+TEST(CliConvert, DotFilesAreNamedByTheirExtension)
+{
+    const ProcessResult r = RunCli({"convert", "--file-names", ".htaccess", ".Профиль", ".", "..env"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, ".htaccess\n.profilq\n\n_.env\n");
+    EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
+}
+
+// Names piped in UTF-8 or UTF-16, told by a byte-order mark; without one,
+// bytes that are not UTF-8 stay bytes here, each giving "_".
+TEST(CliConvert, PipedNamesAreReadInTheirEncoding)
+{
+    std::vector<PipedCase> cases = PipedCasesOfEveryPlatform();
+    cases.push_back({"Windows-1251 bytes", {"convert", "--file-names"}, "\xCF\xF0\xE8.txt\n", "___.txt\n"});
+    for (const PipedCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ProcessResult r = RunCli(c.args, c.input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,48 @@ TEST_F(CliOnConsole, TheRunsLogShowsCyrillicPathsAndTexts)
     // The log's end, then the count that the progress leaves on a console.
     EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
               (std::vector<std::string>{ClosingLine, "Обработано файлов: 1"}));
+}
+
+// `text` in the code page `codePage`; empty when the code page cannot hold it.
+std::string InCodePage(const std::wstring& text, UINT codePage)
+{
+    std::string bytes(text.size() * 2, '\0');
+    BOOL lossy = FALSE;
+    const int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                         static_cast<int>(bytes.size()), nullptr, &lossy);
+    if (size <= 0 || lossy)
+        return {};
+    bytes.resize(static_cast<std::size_t>(size));
+    return bytes;
+}
+
+// Names piped from cmd's own commands (`dir /b`) come in the console's
+// input code page: input that is not UTF-8 is read in it, after `chcp 866`
+// as after `chcp 1251`; a child with a console of no one's (no code page
+// set) reads the OEM code page.
+TEST(CliPipedInACodePage, NamesAreReadInTheConsolesInputCodePage)
+{
+    const std::wstring names = L"Привет.txt\r\nЁж\r\n";
+    const std::string converted = "privet.txt\njozh\n";
+    const std::string inOem = InCodePage(names, GetOEMCP());
+    if (!inOem.empty()) {
+        const ProcessResult r = RunCli({"convert", "--file-names"}, inOem);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, converted) << "the OEM code page, " << GetOEMCP();
+    }
+
+    TestConsole console;
+    if (!console.ready())
+        GTEST_SKIP() << console.why();
+    for (const UINT codePage : {866u, 1251u}) {
+        SCOPED_TRACE(codePage);
+        ASSERT_TRUE(SetConsoleCP(codePage)) << GetLastError();
+        const std::string input = InCodePage(names, codePage);
+        ASSERT_FALSE(input.empty());
+        const ProcessResult r = RunCli({"convert", "--file-names"}, input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, converted);
+    }
 }
 
 }  // namespace

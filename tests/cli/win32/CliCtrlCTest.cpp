@@ -1,7 +1,8 @@
 // Ctrl-C on kalvorin-cli.exe's console, pressed while a big file is copied:
 // the first stops the run after the file in hand, the next abandons that
-// file, which leaves nothing behind. The child is frozen while the key is
-// pressed, so that each Ctrl-C lands in the copy the test means.
+// file, which leaves nothing behind. The child runs in short steps, frozen
+// between them, and the key is pressed while it is frozen, so that each
+// Ctrl-C lands in the copy the test means however busy the machine is.
 
 #include <atomic>
 #include <chrono>
@@ -68,22 +69,40 @@ protected:
         return files;
     }
 
-    // Freezes the child once the copy has written at least `from` bytes of
-    // the big file and fewer than `to`, and presses Ctrl-C; the child goes on
-    // when the key has been pressed. False when the copy was not caught there.
+    // Runs the child in short steps, frozen between them, until its copy
+    // has written at least `from` bytes of the big file and fewer than `to`,
+    // and presses Ctrl-C while it is frozen; the child goes on when the key
+    // has been pressed. The copy is measured only while the child stands
+    // still, so however busy the machine, the child runs no longer between
+    // two measures than one step lets it. False when the copy was not
+    // caught there.
     bool PressCtrlCMidway(pid_t pid, std::uintmax_t from, std::uintmax_t to) const
     {
-        if (!WaitUntilWritten(pid, dst.path(), from, to))
-            return false;
-        FrozenProcess frozen(pid);
-        // Freezing takes effect a moment later: the file stops growing.
-        std::uintmax_t written = LargestFileSize(dst.path());
-        for (std::uintmax_t before = 0; frozen.frozen() && written != before;) {
-            before = written;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            written = LargestFileSize(dst.path());
+        // The steps begin once the child's first copy shows in the target:
+        // its listing is read by then. Frozen in the middle of reading a
+        // directory, a program under Wine was seen to get an empty listing.
+        while (fs::is_empty(dst.path()))
+            if (Ended(pid))
+                return false;
+        for (;;) {
+            {
+                FrozenProcess frozen(pid);
+                if (!frozen.frozen())
+                    return false;  // it has ended
+                // Freezing takes effect a moment later: the file stops growing.
+                std::uintmax_t written = LargestFileSize(dst.path());
+                for (std::uintmax_t before = written + 1; written != before;) {
+                    before = written;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    written = LargestFileSize(dst.path());
+                }
+                if (written >= to || Ended(pid))
+                    return false;
+                if (written >= from)
+                    return console.PressCtrlC();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // one step of the child
         }
-        return frozen.frozen() && written < BigSize && console.PressCtrlC();
     }
 
     ProcessResult Run(const ProcessOptions& options) const

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliProcess.h"
+#include "cli/PipedEncodings.h"
 #include "conversion/Transliteration.h"
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
@@ -64,6 +65,38 @@ TEST(CliOnWindows, FileNamesEndingInADotAreShownWithoutIt)
     const ProcessResult r = RunCli({"convert", "--file-names", "точка.", "a.b.", "a.b"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "tochka\na_b\na.b\n");
+}
+
+// A leading dot hides nothing on Windows: a dot-file is copied under its
+// converted extension, numbered in front when taken, and --file-names shows
+// the same name.
+TEST(CliOnWindows, DotFilesAreCopiedUnderTheirExtension)
+{
+    TempDir src, dst;
+    WriteFile(src.path() / PathOf(".htaccess"), "deny");
+    WriteFile(src.path() / PathOf(".Профиль"), "profile");
+    WriteFile(dst.path() / PathOf(".htaccess"), "taken");
+    const ProcessResult copy = RunCli({"copy", Utf8(src.path()), Utf8(dst.path())});
+    EXPECT_EQ(copy.status, 0) << copy.out << copy.err;
+    EXPECT_EQ(ReadFile(dst.path() / PathOf("1.htaccess")), "deny");
+    EXPECT_EQ(ReadFile(dst.path() / PathOf(".profilq")), "profile");
+    EXPECT_EQ(ReadFile(dst.path() / PathOf(".htaccess")), "taken");
+
+    const ProcessResult r = RunCli({"convert", "--file-names", ".htaccess", ".Профиль"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, ".htaccess\n.profilq\n");
+}
+
+// Names piped in UTF-8 or UTF-16, told by a byte-order mark, as on every
+// platform.
+TEST(CliOnWindows, PipedNamesAreReadInTheirEncoding)
+{
+    for (const PipedCase& c : PipedCasesOfEveryPlatform()) {
+        SCOPED_TRACE(c.label);
+        const ProcessResult r = RunCli(c.args, c.input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
 }
 
 TEST(CliOnWindows, VersionAndUsage)
@@ -121,6 +154,37 @@ TEST(CliOnWindows, ArgumentsBeginningWithASlashArePaths)
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
     EXPECT_EQ(FileContents(root / "out"), (std::map<std::string, std::string>{{"a.txt", "a"}}));
     fs::remove_all(root);
+}
+
+// A typed target with a trailing space is the directory Windows reads it as,
+// without it: the dry run, the line that says it is created and the run all
+// name that one, and the run copies into it.
+TEST(CliOnWindows, TypedTargetIsTheDirectoryWindowsReadsItAs)
+{
+    TempDir root;
+    const fs::path source = root.path() / "in";
+    const fs::path target = root.path() / "out";
+    fs::create_directory(source);
+    WriteFile(source / "a.txt", "a");
+    const std::string copyLine = "'" + Utf8(source) + "\\a.txt' -> '" + Utf8(target) + "\\a.txt'";
+
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "run");
+        std::vector<std::string> args{"copy", "-v", "--create-target", Utf8(source) + " ", Utf8(target) + " "};
+        if (dryRun)
+            args.insert(args.begin() + 1, "-n");
+        const ProcessResult r = RunCli(args);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        const std::vector<std::string> lines = OutputLines(r.out);
+        const std::vector<std::string> header = RunHeader(Utf8(source) + "\\", Utf8(target) + "\\");
+        ASSERT_GE(lines.size(), header.size());
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), copyLine), 1) << r.out;
+        const std::string created = "kalvorin-cli: created directory '" + Utf8(target) + "'\n";
+        EXPECT_EQ(r.err, dryRun ? "" : created);
+    }
+    EXPECT_EQ(ExactContents(root.path()), (std::map<std::string, std::string>{{"in", "<dir>"}, {"out", "<dir>"}}));
+    EXPECT_EQ(FileContents(target), (std::map<std::string, std::string>{{"a.txt", "a"}}));
 }
 
 TEST(CliOnWindows, DryRunNamesTheFilesTheRunCreates)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "copyrun/RunHost.h"
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"
 #include "support/PassLines.h"
@@ -67,6 +68,7 @@ TEST_F(RunOnWindowsTest, CopiesUnderWebSafeNamesWithWindowsOwnMarks)
     Put("Фото 1.JPG", "one");
     Put("Фото_1.jpg", "two");    // converts to the same name
     Put(".profile.txt", "dot");  // a leading dot hides nothing on Windows
+    Put(".htaccess", "site");    // a dot-file is named by its extension
     Put("Скрытый.txt", "hidden");
     ASSERT_TRUE(SetFileAttributesW((src.path() / PathOf("Скрытый.txt")).c_str(), FILE_ATTRIBUTE_HIDDEN));
     fs::create_directory(src.path() / PathOf("Папка"));
@@ -88,12 +90,13 @@ TEST_F(RunOnWindowsTest, CopiesUnderWebSafeNamesWithWindowsOwnMarks)
 
     // Which of the two clashing files came first is the listing's order.
     const std::map<std::string, std::string> copied = Files(dst.path());
-    ASSERT_EQ(copied.size(), 3u) << "no hidden work file is left behind";
+    ASSERT_EQ(copied.size(), 4u) << "no hidden work file is left behind";
     EXPECT_EQ(copied.at("_profile.txt"), "dot");
+    EXPECT_EQ(copied.at(".htaccess"), "site");
     std::vector<std::string> clashing{copied.at("foto_1.jpg"), copied.at("1foto_1.jpg")};
     std::sort(clashing.begin(), clashing.end());
     EXPECT_EQ(clashing, (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(ProcessedCount, 3);
+    EXPECT_EQ(ProcessedCount, 4);
     EXPECT_EQ(Files(src.path()), sourceBefore);
 }
 
@@ -113,6 +116,65 @@ TEST_F(RunOnWindowsTest, RunIntoItsOwnSourceCopiesEachOriginalOnce)
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(after.at("fajl_" + std::to_string(i) + ".txt"), std::to_string(i)) << i;
     EXPECT_EQ(ProcessedCount, 40);
+}
+
+// A typed directory means what Windows' own path rules make of it, from its
+// check to the pass: trailing spaces and dots of its last level dropped,
+// whether or not a directory of the typed name itself exists. The run checks,
+// creates, shows and fills that one directory.
+TEST_F(RunOnWindowsTest, TypedDirectoryIsTheOneWindowsReadsItAs)
+{
+    struct {
+        const char* label;
+        std::string sourceEnd, targetEnd;
+        bool typedTargetExists;  // a directory of the typed name itself, made through "\\?\"
+        bool readTargetExists;   // the directory Windows reads the typed name as
+    } cases[] = {
+        {"target with a trailing space", "", " ", false, false},
+        {"target ending in two dots", "", "..", false, false},
+        {"target ending in a dot, a space and a dot", "", ". .", false, false},
+        {"target read so exists", "", " ", false, true},
+        {"a target of the typed name exists too", "", " ", true, false},
+        {"source with a trailing space", " ", "", false, true},
+        {"source ending in two dots", "..", " ", false, false},
+        {"source ending in a dot, a space and a dot", ". .", ". .", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir root;
+        const fs::path source = root.path() / "in";
+        const fs::path target = root.path() / "out";
+        fs::create_directory(source);
+        WriteFile(source / "a.txt", "a");
+        const std::string typedTarget = Utf8(target) + c.targetEnd;
+        if (c.typedTargetExists)
+            ASSERT_TRUE(CreateDirectoryW(ExactPath(root.path(), "out" + c.targetEnd).c_str(), nullptr));
+        if (c.readTargetExists)
+            fs::create_directory(target);
+        auto caseHost = std::make_shared<RecordingHost>();
+        if (!c.readTargetExists)
+            caseHost->QueueAnswer(Id::Yes);
+        RunStartOptions options(SystemFileSystem());
+        options.launch = [](std::function<void()> pass) {
+            pass();
+            return true;
+        };
+
+        ASSERT_TRUE(StartBtnClick({"50", Utf8(source) + c.sourceEnd, typedTarget}, paths, caseHost, options));
+
+        EXPECT_EQ(paths.SrcPath, Utf8(source) + "\\");
+        EXPECT_EQ(paths.DstPath, Utf8(target) + "\\");
+        const std::vector<std::string> lines = caseHost->lines();
+        const std::vector<std::string> header = RunHeader(paths.SrcPath, paths.DstPath);
+        ASSERT_GE(lines.size(), header.size());
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
+        EXPECT_TRUE(caseHost->notCopied().empty());
+        EXPECT_EQ(ExactContents(target), (std::map<std::string, std::string>{{"a.txt", "a"}}));
+        if (c.typedTargetExists) {
+            EXPECT_EQ(ExactContents(root.path() / PathOf("out" + c.targetEnd)).size(), 0u);
+            RemoveDirectoryW(ExactPath(root.path(), "out" + c.targetEnd).c_str());
+        }
+    }
 }
 
 TEST_F(RunOnWindowsTest, EveryNameIsCopiedAsItselfWithItsOwnContent)

@@ -219,6 +219,33 @@ TEST_F(Win32FileSystemTest, CopyNeverReplacesAnEntry)
     EXPECT_EQ(EntryNames(At("out")), (std::set<std::string>{"file.txt", "dir.txt", "Upper.TXT"}));
 }
 
+// A document another program holds open for writing, letting others read
+// it (as editors, logs and downloads do), is copied as it is, by the run and
+// by the dry run's check alike; the writer goes on writing afterwards.
+TEST_F(Win32FileSystemTest, CopiesAFileAnotherProgramIsWriting)
+{
+    fs::create_directory(At("out"));
+    for (const DWORD sharing : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_DELETE}}) {
+        SCOPED_TRACE(sharing);
+        const HANDLE writer = CreateFileW(At("log.txt").c_str(), GENERIC_WRITE, sharing, nullptr, CREATE_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(writer, INVALID_HANDLE_VALUE) << GetLastError();
+        DWORD wrote = 0;
+        EXPECT_TRUE(WriteFile(writer, "written so far", 14, &wrote, nullptr));
+
+        EXPECT_FALSE(files_.WhyNoCopy(In("log.txt"), In("out\\copy.txt")));
+        std::optional<FileId> created;
+        const std::error_code error = Copy(In("log.txt"), In("out\\copy.txt"), created);
+        EXPECT_FALSE(error) << error.message();
+        EXPECT_TRUE(WriteFile(writer, ", and more", 10, &wrote, nullptr)) << "the writer is not disturbed";
+        CloseHandle(writer);
+
+        EXPECT_EQ(ReadFile(At("out") / "copy.txt"), "written so far");
+        EXPECT_EQ(ReadFile(At("log.txt")), "written so far, and more");
+        fs::remove(At("out") / "copy.txt");
+    }
+}
+
 TEST_F(Win32FileSystemTest, FailedCopyLeavesNothingAndSaysWhy)
 {
     WriteFile(At("source.txt"), "content");

@@ -5,11 +5,10 @@
 // process is frozen and thawed through ntdll's NtSuspendProcess and
 // NtResumeProcess (Wine has them as well).
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sys/types.h>
-#include <thread>
 #include <windows.h>
 
 // The largest file in `dir`, hidden ones included: while a big file is
@@ -71,20 +70,4 @@ inline bool Ended(pid_t pid)
     const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
     CloseHandle(process);
     return ended;
-}
-
-// Waits until the copy into `dir` has written at least `from` bytes of a
-// file and fewer than `to`; false when the process ended or the copy went
-// past `to` first.
-inline bool WaitUntilWritten(pid_t pid, const std::filesystem::path& dir, std::uintmax_t from, std::uintmax_t to)
-{
-    while (!Ended(pid)) {
-        const std::uintmax_t written = LargestFileSize(dir);
-        if (written >= to)
-            return false;
-        if (written >= from)
-            return true;
-        std::this_thread::yield();
-    }
-    return false;
 }

@@ -229,14 +229,10 @@ TEST_F(FormTest, FrameIsFixedWithTheFormsCaptionAndClientSizeCentredOnTheDesktop
 TEST_F(FormTest, AnotherMonitorsScaleLaysTheFormOutAgain)
 {
     // Where the system suggests; the test's screen is too small for the
-    // whole frame, which it may cut to fit.
+    // whole frame, which is fitted to it (see the test below).
     RECT suggested{10, 20, 10 + 2 * 700, 20 + 2 * 480};
     SendMessageW(window->Handle, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
 
-    RECT frame;
-    GetWindowRect(window->Handle, &frame);
-    EXPECT_EQ(frame.left, suggested.left);
-    EXPECT_EQ(frame.top, suggested.top);
     const RECT source = PlaceOf(window->SrcDir);
     EXPECT_EQ((std::vector<LONG>{source.left, source.top, source.right, source.bottom}),
               (std::vector<LONG>{208, 16, 208 + 2 * 561, 16 + 2 * 24}));
@@ -245,6 +241,61 @@ TEST_F(FormTest, AnotherMonitorsScaleLaysTheFormOutAgain)
     EXPECT_EQ(FontHeight(window->SrcDir), -26);
     EXPECT_EQ(FontHeight(window->Label1), -22);
     ExpectNoOverlaps(*window);
+}
+
+// On a screen too small for the form at a high scale, the window fits the
+// screen's work area, and its scroll bars move every control together to
+// the form's far corner and back.
+TEST_F(FormTest, FormLargerThanTheScreenFitsItAndScrolls)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window->Handle, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT work = monitor.rcWork;
+    for (const UINT dpi : {144u, 192u}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        const SIZE form{MulDiv(MainForm().window.clientWidth, static_cast<int>(dpi), 96),
+                        MulDiv(MainForm().window.clientHeight, static_cast<int>(dpi), 96)};
+        if (form.cx < work.right - work.left && form.cy < work.bottom - work.top)
+            continue;  // this screen holds the form at this scale
+        RECT suggested{work.left + 30, work.top + 30, work.left + 30 + form.cx + 20, work.top + 30 + form.cy + 40};
+        SendMessageW(window->Handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+
+        RECT frame;
+        GetWindowRect(window->Handle, &frame);
+        EXPECT_GE(frame.left, work.left);
+        EXPECT_GE(frame.top, work.top);
+        EXPECT_LE(frame.right, work.right);
+        EXPECT_LE(frame.bottom, work.bottom);
+        RECT client;
+        GetClientRect(window->Handle, &client);
+        ASSERT_TRUE(client.right < form.cx || client.bottom < form.cy);
+
+        const RECT source = PlaceOf(window->SrcDir);
+        const RECT log = PlaceOf(window->Log);
+        SendMessageW(window->Handle, WM_HSCROLL, SB_RIGHT, 0);
+        SendMessageW(window->Handle, WM_VSCROLL, SB_BOTTOM, 0);
+        const LONG dx = std::min(0L, client.right - form.cx);
+        const LONG dy = std::min(0L, client.bottom - form.cy);
+        EXPECT_EQ(PlaceOf(window->SrcDir).left, source.left + dx);
+        EXPECT_EQ(PlaceOf(window->SrcDir).top, source.top + dy);
+        EXPECT_EQ(PlaceOf(window->Log).right, log.right + dx);
+        EXPECT_EQ(PlaceOf(window->Log).bottom, log.bottom + dy);
+        EXPECT_LE(PlaceOf(window->Log).bottom, client.bottom) << "the form's bottom is reached";
+
+        SendMessageW(window->Handle, WM_HSCROLL, SB_LEFT, 0);
+        SendMessageW(window->Handle, WM_VSCROLL, SB_TOP, 0);
+        EXPECT_EQ(PlaceOf(window->SrcDir).left, source.left);
+        EXPECT_EQ(PlaceOf(window->SrcDir).top, source.top);
+    }
+    // Back at a scale where the form fits: no bars, nothing scrolled.
+    RECT suggested{work.left, work.top, work.left + 800, work.top + 600};
+    SendMessageW(window->Handle, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    RECT client;
+    GetClientRect(window->Handle, &client);
+    EXPECT_EQ(client.right, MainForm().window.clientWidth);
+    EXPECT_EQ(client.bottom, MainForm().window.clientHeight);
+    EXPECT_FALSE(GetWindowLongW(window->Handle, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) << "no scroll bars";
 }
 
 // Where a control draws its caption, in the window's client area, with the

@@ -152,6 +152,27 @@ TEST_F(WindowCopyRunTest, MissingTargetIsCreatedOnYesAndTheRunGoesOn)
     EXPECT_EQ(FilesIn(dst), (std::map<std::string, std::string>{{"a.txt", "a"}}));
 }
 
+// Typed with a trailing space, the target is the folder Windows reads it as:
+// the question names it as typed, and the run creates, shows and fills the
+// folder without the space.
+TEST_F(WindowCopyRunTest, TargetTypedWithATrailingSpaceIsTheFolderWindowsReadsItAs)
+{
+    Put("a.txt", "a");
+    answers.push_back(Id::Yes);
+    TypeText(window->SrcDir, Utf8(src) + " ");
+    TypeText(window->DstDir, Utf8(dst) + " ");
+    Click(window->StartBtn);
+    ASSERT_TRUE(PumpUntil([&] { return LastLineIs(ClosingLine); }));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].shown, BoxText(CreateTargetQuestion, Utf8(dst) + " ", Mb::IconInformation | Mb::YesNo));
+    const std::vector<std::string> lines = LogLines(*window);
+    const std::vector<std::string> header = RunHeader(Utf8(src) + "\\", Utf8(dst) + "\\");
+    ASSERT_GE(lines.size(), header.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + header.size()), header);
+    EXPECT_EQ(FilesIn(dst), (std::map<std::string, std::string>{{"a.txt", "a"}}));
+    EXPECT_EQ(window->DstPath, Utf8(dst) + "\\");
+}
+
 TEST_F(WindowCopyRunTest, ConverterTestWritesTheConvertedNameOrShowsItsBox)
 {
     TypeText(window->TestFilename, "Щука и Ёж.JPEG");
