@@ -160,7 +160,7 @@ TEST(CliConvert, DotFilesAreNamedByTheirExtension)
     const ProcessResult r = RunCli({"convert", "--file-names", ".htaccess", ".Профиль", ".", "..env"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, ".htaccess\n.profilq\n\n_.env\n");
-    EXPECT_EQ(r.err, std::string(EmptyNameLine) + "\n");
+    EXPECT_EQ(r.err, "kalvorin-cli: " + std::string(EmptyNameLine) + "\n");
 }
 
 // Names piped in UTF-8 or UTF-16, told by a byte-order mark; without one,
