@@ -596,8 +596,9 @@ TEST_P(CliRefusal, ExitsTwoWithBoxTextAndItsReasonOnStandardError)
             fs::permissions(dir, fs::perms::all);
 
     EXPECT_EQ(r.status, 2) << r.out << r.err;
-    if (c.lines)
+    if (c.lines) {
         EXPECT_EQ(OutputLines(r.out), *c.lines);
+    }
     const std::string refused = c.refused == Refused::Length   ? ""
                                 : c.refused == Refused::Source ? "'" + source + "': "
                                                                : "'" + target + "': ";
