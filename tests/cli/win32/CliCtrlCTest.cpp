@@ -105,6 +105,41 @@ protected:
         }
     }
 
+    // As PressCtrlCMidway, for a press that must end the copy: pressed
+    // again at each MiB the copy goes on past `from`, until the child has
+    // ended, so that a console event that comes to the child late (after
+    // the copy it was meant for) still finds one that does not. True when
+    // pressed at least once before `to`.
+    bool PressCtrlCUntilTheCopyEnds(pid_t pid, std::uintmax_t from, std::uintmax_t to) const
+    {
+        bool pressed = false;
+        std::uintmax_t nextPress = from;
+        for (;;) {
+            {
+                FrozenProcess frozen(pid);
+                if (!frozen.frozen())
+                    return pressed;  // it has ended
+                std::uintmax_t written = LargestFileSize(dst.path());
+                for (std::uintmax_t before = written + 1; written != before;) {
+                    before = written;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    written = LargestFileSize(dst.path());
+                }
+                if (Ended(pid))
+                    return pressed;
+                if (written >= to && !pressed)
+                    return false;
+                if (written >= nextPress && written < to) {
+                    if (!console.PressCtrlC())
+                        return false;
+                    pressed = true;
+                    nextPress = written + MiB;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // one step of the child
+        }
+    }
+
     ProcessResult Run(const ProcessOptions& options) const
     {
         return RunProgram(KALVORIN_CLI, {"copy", Utf8(src.path()), Utf8(dst.path())}, options);
@@ -138,9 +173,10 @@ TEST_F(CliCtrlC, SecondCtrlCAbandonsTheCopyInHand)
     ProcessOptions options;
     options.whileRunning = [&](pid_t pid) {
         // The second press waits until the copy has gone on after the first,
-        // which the child took first thing, so that the two cannot merge.
+        // so that the two cannot merge; it is pressed again while the copy
+        // goes on, should the console hand it to the child late.
         caught = PressCtrlCMidway(pid, MiB, BigSize / 3) &&
-                 PressCtrlCMidway(pid, LargestFileSize(dst.path()) + 1, BigSize * 2 / 3);
+                 PressCtrlCUntilTheCopyEnds(pid, LargestFileSize(dst.path()) + 1, BigSize * 2 / 3);
     };
     const ProcessResult r = Run(options);
 
