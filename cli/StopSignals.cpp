@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "copyrun/PassControl.h"
-#include "copyrun/RunState.h"
 
 namespace {
 
@@ -16,7 +15,6 @@ void TakeStopSignal(int signal)
     int none = 0;
     if (firstSignal.compare_exchange_strong(none, signal)) {
         RequestStop();
-        WorkRunning.store(false);
     } else {
         AbandonCopies();
     }

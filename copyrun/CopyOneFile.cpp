@@ -6,21 +6,21 @@
 #include "copyrun/RunTexts.h"
 #include "copyrun/TargetName.h"
 
-FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
-                     FileSystem& files, ListedKind entryKind, NameSearch* names, bool identify,
-                     const NamingOptions& naming)
+FileResult DoOneFile(const std::string& entryName, ListedKind entryKind, const CopyContext& context)
 {
+    const RunPaths& paths = context.paths;
+    LogSink& log = context.log;
+    FileSystem& files = context.files;
+    NameSearch& search = context.names;
     ConvertedName name;
-    if (!ConvertEntryName(entryName, name, log, naming)) {
+    if (!ConvertEntryName(entryName, name, log, context.naming)) {
         log.AddToLog(ConversionFailedLine);
         return {FileOutcome::NotNamed, std::make_error_code(std::errc::invalid_argument), std::nullopt, {}};
     }
     const std::string sourcePath = paths.SrcPath + entryName;
 
-    const std::size_t maxLength = maxFNameLen > 0 ? static_cast<std::size_t>(maxFNameLen) : 0;
+    const std::size_t maxLength = context.maxFNameLen > 0 ? static_cast<std::size_t>(context.maxFNameLen) : 0;
     std::string targetPath;
-    NameSearch fromThePlainName;
-    NameSearch& search = names ? *names : fromThePlainName;
     FileResult result;
     // A name that another program takes between the search and the copy is
     // no reason to give up the file: the copy never replaces it, and the
@@ -33,7 +33,7 @@ FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::i
             return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt, {}};
         }
         result.reason = files.CopyToNewName(sourcePath, entryKind, targetPath, CopiesAbandoned(),
-                                            identify ? &result.created : nullptr);
+                                            context.identify ? &result.created : nullptr);
         if (result.reason != std::errc::file_exists)
             break;
         search.TakenMeanwhile();
@@ -41,7 +41,7 @@ FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::i
     if (!result.reason) {
         search.Taken();
         result.outcome = FileOutcome::Copied;
-        if (identify)
+        if (context.identify)
             result.createdName.assign(targetPath, paths.DstPath.size());
     } else {
         result.outcome = FileOutcome::CopyFailed;

@@ -26,18 +26,27 @@ struct FileResult {
     std::string createdName;        // the new file's name in the target; set only when Copied and asked for
 };
 
+// What every file copy of one pass shares. `names` is the pass's memory of
+// where the search of each converted name stopped (a fresh one starts at the
+// plain name). Names are searched and the copy made through `files`. The new
+// file's identity is looked up only when `identify` asks for it. The name is
+// converted as `naming` says.
+struct CopyContext {
+    const RunPaths& paths;
+    std::int32_t maxFNameLen;
+    LogSink& log;
+    FileSystem& files;
+    NameSearch& names;
+    bool identify;
+    const NamingOptions& naming;
+};
+
 // Copies the entry `entryName` of paths.SrcPath into paths.DstPath under its
 // converted, free, length-limited name, never replacing anything; a name
 // that another program takes between the search and the copy sends the file
 // on to the next free number. Writes log lines only on failure. The file counts as processed unless the outcome is
 // NotNamed; then the reason is "invalid argument" for a base that converts to
 // nothing and "file exists" when no free name is left. `entryKind` is what
-// the listing said the entry is. `names` is the pass's memory of where the
-// search of each converted name stopped; without it the search starts at the
-// plain name. Names are searched and the copy made through `files`; a copy
-// stops when the program's exit abandons copies. The new file's identity is
-// looked up only when `identify` asks for it. The name is converted as
-// `naming` says.
-FileResult DoOneFile(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
-                     FileSystem& files, ListedKind entryKind = ListedKind::Unknown, NameSearch* names = nullptr,
-                     bool identify = false, const NamingOptions& naming = {});
+// the listing said the entry is. A copy stops when the program's exit
+// abandons copies.
+FileResult DoOneFile(const std::string& entryName, ListedKind entryKind, const CopyContext& context);

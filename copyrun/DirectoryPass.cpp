@@ -1,109 +1,81 @@
 #include "copyrun/DirectoryPass.h"
 
-#include <functional>
 #include <memory>
-#include <optional>
-#include <unordered_set>
 
 #include "copyrun/CopyOneFile.h"
-#include "copyrun/NameSearch.h"
 #include "copyrun/PassControl.h"
-#include "copyrun/PassOutcome.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunTexts.h"
 
-namespace {
+DirectoryPass::DirectoryPass(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming,
+                             DirectoryListing& listing)
+    : host_(host)
+    , paths_(paths)
+    , files_(files)
+    , naming_(naming)
+    , listing_(listing)
+    , ownCopies_(listing, paths, files)
+{
+    names_.LearnTarget(files, paths.DstPath);
+}
 
-struct FileIdHash {
-    std::size_t operator()(const FileId& id) const noexcept
-    {
-        return std::hash<std::uint64_t>{}(id.file) ^ (std::hash<std::uint64_t>{}(id.volume) << 1);
+void DirectoryPass::Run(const ListedEntry& first)
+{
+    if (!StopRequested())
+        Handle(first);
+    bool listingEnded = false;
+    ListedEntry entry;
+    while (WorkRunning && !StopRequested() && !CopiesAbandoned()) {
+        const ListingStep step = listing_.Next(entry);
+        if (step == ListingStep::Entry) {
+            Handle(entry);
+            continue;
+        }
+        WorkRunning = false;
+        listingEnded = true;
+        if (step == ListingStep::ReadError) {
+            outcome_.readError = true;
+            host_.AddToLog(ReadErrorLine);
+        }
     }
-};
+    outcome_.stopped = !listingEnded;
+}
 
-// The files this pass created in its own source directory, or in a target
-// that shows the source again through another mount. A listing under way
-// may meet them, and they must not be copied again.
-class OwnCopies {
-public:
-    OwnCopies(const DirectoryListing& listing, const RunPaths& paths, FileSystem& files)
-    {
-        const std::optional<FileId> source = listing.Identity();
-        const std::optional<FileId> target = files.IdentityOf(paths.DstPath);
-        active_ = source && target && *source == *target;
-        // Seen through an overlay or a FUSE passthrough, the same files have
-        // other identities there: the copies are known by their names.
-        byName_ = !active_ && files.TargetShowsInSource(paths.SrcPath, paths.DstPath);
-        active_ = active_ || byName_;
-    }
-
-    // Whether the target is the source directory itself: only then are the
-    // new copies' identities wanted.
-    bool Active() const { return active_; }
-
-    // Remembers a new copy, when the target is the source directory itself.
-    void Keep(const FileResult& result)
-    {
-        if (byName_ && result.outcome == FileOutcome::Copied)
-            names_.insert(result.createdName);
-        else if (active_ && result.created)
-            created_.insert(*result.created);
-    }
-
-    bool Contains(const DirectoryListing& listing, const std::string& name) const
-    {
-        if (byName_)
-            return names_.contains(name);
-        if (!active_ || created_.empty())
-            return false;
-        const std::optional<FileId> id = listing.EntryIdentity(name);
-        return id && created_.contains(*id);
-    }
-
-private:
-    bool active_ = false;
-    bool byName_ = false;
-    std::unordered_set<FileId, FileIdHash> created_;
-    std::unordered_set<std::string> names_;
-};
-
-void HandleEntry(const ListedEntry& entry, const DirectoryListing& listing, const RunPaths& paths, RunHost& host,
-                 FileSystem& files, OwnCopies& ownCopies, NameSearch& names, const NamingOptions& naming,
-                 PassOutcome& outcome)
+void DirectoryPass::Handle(const ListedEntry& entry)
 {
     bool handOver = true;
     if (entry.hidden || entry.temporary) {
-        host.AddToLog(HiddenLine(entry.name));
+        host_.AddToLog(HiddenLine(entry.name));
         handOver = false;
     }
     if (entry.directory) {
-        host.AddToLog(DirectoryLine(entry.name));
+        host_.AddToLog(DirectoryLine(entry.name));
         handOver = false;
     }
     if (!handOver) {
-        ++outcome.skipped;
+        ++outcome_.skipped;
         return;
     }
-    if (ownCopies.Contains(listing, entry.name))
+    if (ownCopies_.Contains(listing_, entry.name))
         return;
     const FileResult result =
-        DoOneFile(entry.name, paths, MaxFNameLen, host, files, entry.kind, &names, ownCopies.Active(), naming);
+        DoOneFile(entry.name, entry.kind, {paths_, MaxFNameLen, host_, files_, names_, ownCopies_.Active(), naming_});
     if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
     if (result.outcome == FileOutcome::Copied) {
-        ++outcome.copied;
+        ++outcome_.copied;
     } else {
-        ++outcome.failed;
-        host.FileNotCopied(entry.name, result.reason);
+        ++outcome_.failed;
+        host_.FileNotCopied(entry.name, result.reason);
     }
-    ownCopies.Keep(result);
+    ownCopies_.Keep(result);
 }
+
+namespace {
 
 void RestoreButtons(RunHost& host)
 {
-    LiftStopRequest();
-    ReleasePass();
     host.SetButtonEnabled(RunButton::Start, true);
     host.SetButtonEnabled(RunButton::Stop, false);
 }
@@ -113,7 +85,7 @@ void RestoreButtons(RunHost& host)
 PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming)
 {
     PassOutcome outcome;
-    const RunningPass running;
+    RunningPass running;
     host.SetButtonEnabled(RunButton::Start, false);
     WorkRunning = true;
     host.SetButtonEnabled(RunButton::Stop, true);
@@ -123,39 +95,25 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
     const std::unique_ptr<HeldFolders> held = files.HoldFolders(paths.SrcPath, paths.DstPath);
     // The listing counts as opened only when it gives a first entry.
     std::unique_ptr<DirectoryListing> listing = files.List(paths.SrcPath);
-    ListedEntry entry;
-    if (!listing || listing->Next(entry) != ListingStep::Entry) {
+    ListedEntry first;
+    if (!listing || listing->Next(first) != ListingStep::Entry) {
         listing.reset();
         WorkRunning = false;
         host.MessageBox(EmptySourceBox, ErrorCaption, Mb::IconError);
         host.AddToLog(EmptySourceLine);
+        running.End();
         RestoreButtons(host);
         outcome.noEntry = true;
         return outcome;
     }
 
-    OwnCopies ownCopies(*listing, paths, files);
-    NameSearch names;
-    names.LearnTarget(files, paths.DstPath);
-    // A stop asked before the pass began leaves even the first entry alone.
-    if (!StopRequested())
-        HandleEntry(entry, *listing, paths, host, files, ownCopies, names, naming, outcome);
-    bool listingEnded = false;
-    while (WorkRunning && !StopRequested() && !CopiesAbandoned()) {
-        const ListingStep step = listing->Next(entry);
-        if (step == ListingStep::Entry) {
-            HandleEntry(entry, *listing, paths, host, files, ownCopies, names, naming, outcome);
-            continue;
-        }
-        WorkRunning = false;
-        listingEnded = true;
-        if (step == ListingStep::ReadError) {
-            outcome.readError = true;
-            host.AddToLog(ReadErrorLine);
-        }
+    {
+        DirectoryPass pass(host, paths, files, naming, *listing);
+        pass.Run(first);
+        outcome = pass.Outcome();
     }
-    outcome.stopped = !listingEnded;
     listing.reset();
+    running.End();
     RestoreButtons(host);
     host.AddToLog(ClosingLine);
     return outcome;

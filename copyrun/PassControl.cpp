@@ -35,6 +35,8 @@ void BreakBlockedCalls(const Control& c)
 
 }  // namespace
 
+std::atomic<bool> WorkRunning{false};
+
 bool ClaimPass()
 {
     Control& c = TheControl();
@@ -85,8 +87,15 @@ const std::atomic<bool>& CopiesAbandoned()
     return abandoned;
 }
 
+void RunningPass::End()
+{
+    stopRequested = false;
+    ReleasePass();
+}
+
 void AbandonCopies()
 {
+    WorkRunning = false;
     abandoned = true;
     Control& c = TheControl();
     std::lock_guard lock(c.mutex);
@@ -96,16 +105,12 @@ void AbandonCopies()
 void RequestStop()
 {
     stopRequested = true;
+    WorkRunning = false;
 }
 
 bool StopRequested()
 {
     return stopRequested;
-}
-
-void LiftStopRequest()
-{
-    stopRequested = false;
 }
 
 bool WaitForPassesToEnd(std::chrono::milliseconds limit)

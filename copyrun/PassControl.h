@@ -5,16 +5,36 @@
 
 #include "copyrun/BlockedCall.h"
 
-// Which pass may run, and how the program's exit ends one. Shared by the run
-// start (window's thread) and the pass (worker thread).
+// The life cycle of a pass, and everything that stops one, in one place.
+// Shared by the run start and the window (the window's thread), the stop
+// signals, and the pass (the worker's thread).
+//
+// 1. The run start claims the pass (ClaimPass); one claim at a time. A
+//    launch that fails gives it back at once (ReleasePass).
+// 2. The pass marks itself running on its thread (RunningPass) and sets
+//    WorkRunning; it reads a further entry only while WorkRunning holds, no
+//    stop is requested and copies are not abandoned.
+// 3. A stop lets the file in hand finish: the stop button clears
+//    WorkRunning; a stop signal calls RequestStop, which a pass that has not
+//    begun yet meets too.
+// 4. A second stop (a second signal, the program's exit) abandons the file
+//    in hand (AbandonCopies): the copy ends between chunks or as its blocked
+//    call is broken off, and no file appears under its name.
+// 5. As the pass ends, before the start button is usable again, it lifts
+//    the stop request and gives the claim back (RunningPass::End); its
+//    thread then ends (~RunningPass). The exit waits for both
+//    (WaitForPassesToEnd).
+
+// True while a pass goes on; the stop button clears it, and the pass tests
+// it before every further entry.
+extern std::atomic<bool> WorkRunning;
 
 // Claims the one pass that may be under way. False, and nothing changes,
 // while an earlier claim has not been given back. A successful claim also
 // lifts an earlier exit's abandonment of copies.
 bool ClaimPass();
 
-// Gives the claim back: by the pass as it ends, before the start button is
-// usable again, or by the run start when the launch failed.
+// Gives the claim back when the launch of its pass failed.
 void ReleasePass();
 
 // True from a claim until it is given back.
@@ -30,6 +50,10 @@ public:
     RunningPass(const RunningPass&) = delete;
     RunningPass& operator=(const RunningPass&) = delete;
 
+    // As the pass ends, once: lifts the stop request and gives the claim
+    // back.
+    void End();
+
 private:
     BlockedCallBreaker breaker_;
 };
@@ -38,24 +62,23 @@ private:
 // between chunks.
 const std::atomic<bool>& CopiesAbandoned();
 
-// Abandons the copy in hand and every later one, until the next claim, and
-// breaks off the system call a running pass is blocked in, so that the copy
-// ends whatever its target does (as soon as its file system answers the
-// interruption). Called again, it breaks off the call once more: a break
-// that came just before the call began is lost.
+// Stops the pass as the stop button does, abandons the copy in hand and
+// every later one, until the next claim, and breaks off the system call a
+// running pass is blocked in, so that the copy ends whatever its target does
+// (as soon as its file system answers the interruption). Called again, it
+// breaks off the call once more: a break that came just before the call
+// began is lost.
 void AbandonCopies();
 
 // Asks the pass under way, or else the next one to begin, to stop before it
-// reads another entry (its first one included). Unlike the stop button it
-// cannot be lost to a pass that has not set its running flag yet. Lifted as
-// that pass ends. Safe in a signal handler.
+// reads another entry (its first one included), and clears WorkRunning as
+// the stop button does. Unlike the stop button it cannot be lost to a pass
+// that has not set its running flag yet. Lifted as that pass ends. Safe in a
+// signal handler.
 void RequestStop();
 
 // True from RequestStop until the end of the pass that it stops.
 bool StopRequested();
-
-// Lifts a stop request: by the pass as it ends.
-void LiftStopRequest();
 
 // Waits at most `limit` until no pass is claimed or running. True when none
 // is. While copies are abandoned, the call a pass is blocked in is broken

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "copyrun/PassControl.h"
-#include "copyrun/RunState.h"
 
 namespace {
 
@@ -44,7 +43,6 @@ bool WaitForPassThread(std::chrono::milliseconds limit)
 
 bool EndPassForExit(std::chrono::milliseconds limit)
 {
-    WorkRunning = false;
     AbandonCopies();
     return WaitForPassThread(limit);
 }

@@ -1,5 +1,4 @@
 #include "copyrun/RunState.h"
 
 std::int32_t MaxFNameLen = 50;
-std::atomic<bool> WorkRunning{false};
 std::atomic<std::int32_t> ProcessedCount{0};

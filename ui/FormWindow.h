@@ -8,6 +8,7 @@
 #include "conversion/NamingOptions.h"
 #include "conversion/Transliteration.h"
 #include "copyrun/FileSystem.h"
+#include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"

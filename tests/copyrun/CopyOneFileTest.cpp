@@ -107,7 +107,7 @@ private:
 TEST_F(CopyOneFileTest, ProbesThePlainNameThenNumbersFromOne)
 {
     ProbeRecorder target(paths.DstPath, {"summer_hol.jpg", "1summer_ho.jpg", "2summer_ho.jpg"});
-    EXPECT_EQ(DoOneFile("Summer holiday.JPG", paths, 10, log, target).outcome, FileOutcome::Copied);
+    EXPECT_EQ(CopyAlone("Summer holiday.JPG", paths, 10, log, target).outcome, FileOutcome::Copied);
     EXPECT_EQ(target.probes,
               (std::vector<std::string>{"summer_hol.jpg", "1summer_ho.jpg", "2summer_ho.jpg", "3summer_ho.jpg"}));
     EXPECT_EQ(target.copiedTo, std::vector<std::string>{"3summer_ho.jpg"});
@@ -118,7 +118,7 @@ TEST_F(CopyOneFileTest, ProbesThePlainNameThenNumbersFromOne)
 // A lone dot has neither base nor extension; no other name has an empty base.
 TEST_F(CopyOneFileTest, EmptyBaseIsNotCopiedNorCounted)
 {
-    const FileResult result = DoOneFile(".", paths, 50, log, files);
+    const FileResult result = CopyAlone(".", paths, 50, log, files);
     EXPECT_EQ(result.outcome, FileOutcome::NotNamed);
     EXPECT_EQ(result.reason, std::errc::invalid_argument);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{std::string(EmptyNameLine), ConversionFailedLine}));
@@ -131,7 +131,7 @@ TEST_F(CopyOneFileTest, EmptyBaseIsNotCopiedNorCounted)
 TEST_F(CopyOneFileTest, NoFreeNameAfterAMillionCandidates)
 {
     ProbeRecorder target(paths.DstPath, {}, true);
-    const FileResult result = DoOneFile("Summer holiday.JPG", paths, 5, log, target);
+    const FileResult result = CopyAlone("Summer holiday.JPG", paths, 5, log, target);
     EXPECT_EQ(result.outcome, FileOutcome::NotNamed);
     EXPECT_EQ(result.reason, std::errc::file_exists);
 
@@ -148,7 +148,7 @@ TEST_F(CopyOneFileTest, NoFreeNameAfterAMillionCandidates)
 // A failed copy names both full paths and still counts.
 TEST_F(CopyOneFileTest, FailedCopyIsLoggedAndCounted)
 {
-    const FileResult result = DoOneFile("Пропал.txt", paths, 50, log, files);
+    const FileResult result = CopyAlone("Пропал.txt", paths, 50, log, files);
     EXPECT_EQ(result.outcome, FileOutcome::CopyFailed);
     EXPECT_EQ(result.reason, std::errc::no_such_file_or_directory);
     EXPECT_FALSE(result.created);
@@ -164,7 +164,7 @@ TEST_F(CopyOneFileTest, FileSystemsReasonReachesTheResult)
     for (const std::errc reason : {std::errc::io_error, std::errc::no_space_on_device, std::errc::permission_denied}) {
         FaultyFileSystem faulty;
         faulty.copyFails[src.slashed() + "a.txt"] = std::make_error_code(reason);
-        const FileResult result = DoOneFile("a.txt", paths, 50, log, faulty);
+        const FileResult result = CopyAlone("a.txt", paths, 50, log, faulty);
         EXPECT_EQ(result.outcome, FileOutcome::CopyFailed);
         EXPECT_EQ(result.reason, reason) << result.reason.message();
         EXPECT_FALSE(result.created);
@@ -202,7 +202,7 @@ TEST_F(CopyOneFileTest, NameTakenMeanwhileGivesTheNextFreeNumber)
 {
     WriteFile(src / "Фото.JPG", "mine");
     NamesTakenAfterTheTest target(3);
-    const FileResult result = DoOneFile("Фото.JPG", paths, 50, log, target);
+    const FileResult result = CopyAlone("Фото.JPG", paths, 50, log, target);
     EXPECT_EQ(result.outcome, FileOutcome::Copied);
     EXPECT_FALSE(result.reason) << result.reason.message();
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
@@ -221,12 +221,13 @@ TEST_F(CopyOneFileTest, NameTakenSinceTheTargetWasListedGivesTheNextFreeNumber)
     WriteFile(src / "Отчёт.txt", "report");
     NameSearch names;
     names.LearnTarget(files, paths.DstPath);
+    const NamingOptions naming;
     WriteFile(dst / "foto.jpg", "someone else's");
     WriteFile(dst / "1foto.jpg", "someone else's");
     WriteFile(dst / "otchjot.txt", "someone else's too");
     for (const char* name : {"Фото.JPG", "Отчёт.txt"}) {
         SCOPED_TRACE(name);
-        const FileResult result = DoOneFile(name, paths, 50, log, files, ListedKind::Unknown, &names);
+        const FileResult result = DoOneFile(name, ListedKind::Unknown, {paths, 50, log, files, names, false, naming});
         EXPECT_EQ(result.outcome, FileOutcome::Copied);
         EXPECT_FALSE(result.reason) << result.reason.message();
     }
@@ -246,7 +247,9 @@ TEST_F(CopyOneFileTest, ReadsTheSourceByItsUnconvertedName)
     // (CopyOneFileOnPosixTest).
     const std::string name = "Ёлка ✓✓.TXT";
     WriteFile(src / name, "tree");
-    const FileResult result = DoOneFile(name, paths, 50, log, files, ListedKind::Unknown, nullptr, true);
+    NameSearch names;
+    const NamingOptions naming;
+    const FileResult result = DoOneFile(name, ListedKind::Unknown, {paths, 50, log, files, names, true, naming});
     EXPECT_EQ(result.outcome, FileOutcome::Copied);
     EXPECT_FALSE(result.reason);
     EXPECT_EQ(log.lines(), std::vector<std::string>{});

@@ -11,10 +11,22 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/NamingOptions.h"
 #include "copyrun/CopyOneFile.h"
+#include "copyrun/NameSearch.h"
 #include "support/DirectoryContents.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
+
+// One file copied as a pass's first file would be: a name search of its own,
+// the default naming, and no identity asked for.
+inline FileResult CopyAlone(const std::string& entryName, const RunPaths& paths, std::int32_t maxFNameLen, LogSink& log,
+                            FileSystem& files)
+{
+    NameSearch names;
+    const NamingOptions naming;
+    return DoOneFile(entryName, ListedKind::Unknown, {paths, maxFNameLen, log, files, names, false, naming});
+}
 
 enum class Kind { File, Directory, DanglingLink };
 
@@ -55,7 +67,7 @@ inline void ExpectNamedByTheRules(const std::vector<NamingCase>& cases)
         }
         RecordingHost caseLog;
 
-        EXPECT_EQ(DoOneFile(c.entry, casePaths, c.maxFNameLen, caseLog, SystemFileSystem()).outcome,
+        EXPECT_EQ(CopyAlone(c.entry, casePaths, c.maxFNameLen, caseLog, SystemFileSystem()).outcome,
                   FileOutcome::Copied);
 
         EXPECT_EQ(caseLog.lines(), std::vector<std::string>{}) << "a copy logs nothing";

@@ -36,7 +36,7 @@ TEST(CopyOneFileOnPosix, ReadsTheSourceByItsUnconvertedName)
     RecordingHost log;
     const std::string name = "Ёлка \xff\xfe.TXT";
     WriteFile(src / name, "tree");
-    const FileResult result = DoOneFile(name, {src.slashed(), dst.slashed()}, 50, log, SystemFileSystem());
+    const FileResult result = CopyAlone(name, {src.slashed(), dst.slashed()}, 50, log, SystemFileSystem());
     EXPECT_EQ(result.outcome, FileOutcome::Copied);
     EXPECT_FALSE(result.reason);
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
