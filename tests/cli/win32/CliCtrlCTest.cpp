@@ -69,6 +69,19 @@ protected:
         return files;
     }
 
+    // The size of the target's largest file once it stops growing: freezing
+    // the child takes effect a moment later.
+    std::uintmax_t SettledCopySize() const
+    {
+        std::uintmax_t written = LargestFileSize(dst.path());
+        for (std::uintmax_t before = written + 1; written != before;) {
+            before = written;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            written = LargestFileSize(dst.path());
+        }
+        return written;
+    }
+
     // Runs the child in short steps, frozen between them, until its copy
     // has written at least `from` bytes of the big file and fewer than `to`,
     // and presses Ctrl-C while it is frozen; the child goes on when the key
@@ -89,13 +102,7 @@ protected:
                 FrozenProcess frozen(pid);
                 if (!frozen.frozen())
                     return false;  // it has ended
-                // Freezing takes effect a moment later: the file stops growing.
-                std::uintmax_t written = LargestFileSize(dst.path());
-                for (std::uintmax_t before = written + 1; written != before;) {
-                    before = written;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    written = LargestFileSize(dst.path());
-                }
+                const std::uintmax_t written = SettledCopySize();
                 if (written >= to || Ended(pid))
                     return false;
                 if (written >= from)
@@ -119,12 +126,7 @@ protected:
                 FrozenProcess frozen(pid);
                 if (!frozen.frozen())
                     return pressed;  // it has ended
-                std::uintmax_t written = LargestFileSize(dst.path());
-                for (std::uintmax_t before = written + 1; written != before;) {
-                    before = written;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    written = LargestFileSize(dst.path());
-                }
+                const std::uintmax_t written = SettledCopySize();
                 if (Ended(pid))
                     return pressed;
                 if (written >= to && !pressed)
