@@ -128,13 +128,14 @@ private:
 
     // Converts `text` a part at a time, keeping no more than `limit` bytes
     // of its form: the parts after those are not converted at all. A
-    // scheme's form, which may depend on the whole text, is made whole.
+    // scheme's form, which may depend on the whole text, is made whole and
+    // cut as a copy cuts it (CutLength).
     void Convert(std::string_view text, std::size_t limit = std::string_view::npos)
     {
         if (!IsDefaultNaming(naming_)) {
             form_.clear();
             AppendNameForm(text, naming_, form_);
-            std::string_view form = std::string_view(form_).substr(0, limit);
+            std::string_view form = std::string_view(form_).substr(0, CutLength(form_, limit, naming_.squeeze));
             while (!form.empty()) {
                 const std::size_t size = std::min(form.size(), Capacity);
                 std::memcpy(Room(size), form.data(), size);

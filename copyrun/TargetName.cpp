@@ -11,7 +11,18 @@ std::size_t ExtensionStart(std::string_view name)
     return mark != std::string_view::npos && name[mark] == '.' ? mark : name.size();
 }
 
-void AppendCandidate(std::string& out, std::int32_t counter, std::string_view base, std::size_t maxLength)
+std::size_t CutLength(std::string_view candidate, std::size_t maxLength, bool squeeze)
+{
+    if (candidate.size() <= maxLength)
+        return candidate.size();
+    std::size_t length = maxLength;
+    if (squeeze)
+        while (length > 1 && (candidate[length - 1] == '_' || candidate[length - 1] == '-'))
+            --length;
+    return length;
+}
+
+void AppendCandidate(std::string& out, std::int32_t counter, std::string_view base, std::size_t maxLength, bool squeeze)
 {
     const std::size_t start = out.size();
     if (counter > 0) {
@@ -20,8 +31,7 @@ void AppendCandidate(std::string& out, std::int32_t counter, std::string_view ba
         out.append(digits, end);
     }
     out.append(base);
-    if (out.size() - start > maxLength)
-        out.resize(start + maxLength);
+    out.resize(start + CutLength(std::string_view(out).substr(start), maxLength, squeeze));
 }
 
 bool IsDotFileName(std::string_view entryName)
