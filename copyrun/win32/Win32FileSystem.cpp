@@ -226,11 +226,7 @@ public:
         return !IsDeviceName(std::string_view(path).substr(LastLevelStart(path)));
     }
 
-    void ToCreatedForm(std::string& path) const override
-    {
-        const std::size_t start = LastLevelStart(path);
-        path.resize(start + WithoutTrailingDotsAndSpaces(std::string_view(path).substr(start)).size());
-    }
+    void ToCreatedForm(std::string& name) const override { name.resize(WithoutTrailingDotsAndSpaces(name).size()); }
 
     std::optional<FileId> IdentityOf(const std::string& path) override
     {
