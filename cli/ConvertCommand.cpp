@@ -214,7 +214,7 @@ public:
     bool Run()
     {
         for (;;) {
-            const ssize_t n = input_.Read(in_.get() + filled_, PartSize - filled_);
+            const std::ptrdiff_t n = input_.Read(in_.get() + filled_, PartSize - filled_);
             if (n < 0)
                 return false;
             if (n == 0)

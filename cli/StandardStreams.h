@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 // kalvorin-cli's standard input, output and error. A read or write that
 // fails is remembered (the first failure of each stream) and reported on
@@ -22,7 +21,7 @@ bool WriteErr(std::string_view text);
 
 // Reads up to `size` bytes of standard input: the count, 0 at its end, or
 // -1 when it failed.
-ssize_t ReadInput(char* buffer, std::size_t size);
+std::ptrdiff_t ReadInput(char* buffer, std::size_t size);
 
 // Whether text read from standard input that is not UTF-8 is in a code page
 // the system names, which AppendFromInputCodePage decodes: on Windows, input

@@ -69,14 +69,14 @@ bool WriteErr(std::string_view text)
     return Write(STDERR_FILENO, text);
 }
 
-ssize_t ReadInput(char* buffer, std::size_t size)
+std::ptrdiff_t ReadInput(char* buffer, std::size_t size)
 {
     StreamState& stream = streams[STDIN_FILENO];
     if (stream.closedAtStart) {
         stream.Fail(EBADF);
         return -1;
     }
-    const ssize_t n = RetryOnInterrupt([&] { return read(STDIN_FILENO, buffer, size); });
+    const std::ptrdiff_t n = RetryOnInterrupt([&] { return read(STDIN_FILENO, buffer, size); });
     if (n < 0)
         stream.Fail(errno);
     return n;

@@ -110,7 +110,7 @@ bool Write(StreamState& stream, std::string_view text)
 
 // Reads a console's typing as UTF-16 and gives it as UTF-8; what does not
 // fit in `size` waits in `pending` for the next read.
-ssize_t ReadConsoleText(char* buffer, std::size_t size)
+std::ptrdiff_t ReadConsoleText(char* buffer, std::size_t size)
 {
     if (input.pending.empty()) {
         wchar_t wide[4096];
@@ -130,7 +130,7 @@ ssize_t ReadConsoleText(char* buffer, std::size_t size)
     const std::size_t n = std::min(size, input.pending.size());
     input.pending.copy(buffer, n);
     input.pending.erase(0, n);
-    return static_cast<ssize_t>(n);
+    return static_cast<std::ptrdiff_t>(n);
 }
 
 }  // namespace
@@ -157,7 +157,7 @@ bool WriteErr(std::string_view text)
     return Write(streams[2], text);
 }
 
-ssize_t ReadInput(char* buffer, std::size_t size)
+std::ptrdiff_t ReadInput(char* buffer, std::size_t size)
 {
     if (input.handle == INVALID_HANDLE_VALUE || input.handle == nullptr) {
         input.Fail(ERROR_INVALID_HANDLE);
@@ -168,7 +168,7 @@ ssize_t ReadInput(char* buffer, std::size_t size)
     DWORD got = 0;
     const DWORD wanted = size > INT_MAX ? INT_MAX : static_cast<DWORD>(size);
     if (ReadFile(input.handle, buffer, wanted, &got, nullptr))
-        return static_cast<ssize_t>(got);
+        return static_cast<std::ptrdiff_t>(got);
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE)
         return 0;  // the writing end was closed: the input's end
