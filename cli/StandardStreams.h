@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // kalvorin-cli's standard input, output and error. A read or write that
 // fails is remembered (the first failure of each stream) and reported on
@@ -36,3 +37,10 @@ void AppendFromInputCodePage(std::string_view bytes, std::string& utf8);
 // Reports each stream that failed, one line each on standard error, and
 // gives the exit status: `status`, or 1 instead of 0 when a stream failed.
 int FinishStreams(int status);
+
+// For each platform's streams: the streams in the order of their numbers,
+// the first failure of each (the later ones are the same stream's trouble
+// again), and whether one failed, which every write asks first.
+enum class StandardStream { Input, Output, Error };
+void FailStream(StandardStream stream, std::error_code error);
+bool StreamFailed(StandardStream stream);

@@ -9,6 +9,7 @@
 #include "copyrun/posix/DryRunChecks.h"
 #include "copyrun/posix/HeldFolders.h"
 #include "copyrun/posix/HiddenFile.h"
+#include "platform/PathLevels.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/LastError.h"
 
@@ -37,8 +38,7 @@ bool PosixFileSystem::TargetShowsInSource(const std::string& srcPath, const std:
     const FileDescriptor made(CreateHiddenFile(probe.folder, name));
     if (!made.valid())
         return false;
-    const std::size_t slash = name.rfind('/');
-    const std::string seen = srcPath + name.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string seen = srcPath + name.substr(LastLevelStart(name, "/"));
     const EntryAt inSource = ResolveEntry(seen);
     struct stat st {};
     const bool shows = fstatat(inSource.folder, inSource.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;

@@ -8,27 +8,17 @@
 #include "copyrun/win32/FileIdentity.h"
 #include "copyrun/win32/HeldFolders.h"
 #include "copyrun/win32/WindowsNames.h"
+#include "platform/PathLevels.h"
 #include "platform/win32/FileHandle.h"
 #include "platform/win32/LongPath.h"
 #include "platform/win32/SystemError.h"
-
-namespace {
-
-// Where the last level of `path` begins.
-std::size_t LastLevelStart(const std::string& path)
-{
-    const std::size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? 0 : separator + 1;
-}
-
-}  // namespace
 
 std::string Win32FileSystem::ResolvedDirectory(const std::string& typed) const
 {
     // Only a last level that ends in a space or a dot reads otherwise once a
     // name follows it: "C:\dst1 " is C:\dst1, but "C:\dst1 \a.txt" is in
     // "dst1 ". Other text means the same either way, and is kept as typed.
-    const std::string_view last = std::string_view(typed).substr(LastLevelStart(typed));
+    const std::string_view last = std::string_view(typed).substr(LastLevelStart(typed, "\\/"));
     if (last.empty() || (last.back() != ' ' && last.back() != '.'))
         return typed;
     return FullPath(typed);
@@ -76,7 +66,7 @@ std::error_code Win32FileSystem::MakeDirectory(const std::string& path)
 bool Win32FileSystem::NameTaken(const std::string& path)
 {
     // Decided here, not by how this Windows resolves a device name.
-    if (IsDeviceName(std::string_view(path).substr(LastLevelStart(path))))
+    if (IsDeviceName(std::string_view(path).substr(LastLevelStart(path, "\\/"))))
         return true;
     if (GetFileAttributesW(EntryLongPath(path).c_str()) != INVALID_FILE_ATTRIBUTES)
         return true;
@@ -95,7 +85,7 @@ bool Win32FileSystem::NameTaken(const std::string& path)
 
 bool Win32FileSystem::ListingShowsIfTaken(const std::string& path) const
 {
-    return !IsDeviceName(std::string_view(path).substr(LastLevelStart(path)));
+    return !IsDeviceName(std::string_view(path).substr(LastLevelStart(path, "\\/")));
 }
 
 void Win32FileSystem::ToCreatedForm(std::string& name) const
