@@ -332,7 +332,7 @@ std::optional<std::size_t> MaxLength(const std::string& text)
     const MaxLengthInput length = ReadMaxLength(text);
     if (!length.refusal)
         return static_cast<std::size_t>(*length.number);
-    WriteErr("kalvorin-cli: " + *length.refusal + "\n" + "kalvorin-cli: " + MaxLengthReason(text) + "\n");
+    WriteErr(BoxLines(*length.refusal, MaxLengthReason(text)));
     return std::nullopt;
 }
 

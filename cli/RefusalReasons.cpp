@@ -19,6 +19,14 @@ std::string PathReason(const std::string& path, std::error_code reason)
 
 }  // namespace
 
+std::string BoxLines(const std::string& boxText, const std::string& reason)
+{
+    std::string lines = "kalvorin-cli: " + boxText + "\n";
+    if (!reason.empty())
+        lines += "kalvorin-cli: " + reason + "\n";
+    return lines;
+}
+
 std::string MaxLengthReason(const std::string& text)
 {
     const std::string option = "-l " + ShellQuoted(text) + ": ";
