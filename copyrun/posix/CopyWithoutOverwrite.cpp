@@ -7,6 +7,7 @@
 #include "copyrun/posix/LinkInsideSource.h"
 #include "copyrun/posix/NewFileMode.h"
 #include "copyrun/posix/UnnamedFileLink.h"
+#include "platform/PathLevels.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/LastError.h"
 #include "platform/posix/RetryOnInterrupt.h"
@@ -30,8 +31,8 @@ std::error_code NotARegularFile(const struct stat& st)
 // The directory part of `target`, its last "/" included; "." for a bare name.
 std::string DirectoryOf(const std::string& target)
 {
-    const std::size_t slash = target.rfind('/');
-    return slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    const std::size_t start = LastLevelStart(target, "/");
+    return start == 0 ? std::string(".") : target.substr(0, start);
 }
 
 // A regular file under another program's write lease refuses a
@@ -115,8 +116,7 @@ mode_t PermissionBits(const struct stat& source)
 // CreateHiddenFile replaces the X's.
 std::string HiddenNameBeside(const std::string& target)
 {
-    const std::size_t slash = target.rfind('/');
-    return target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".kalvorin-XXXXXX";
+    return target.substr(0, LastLevelStart(target, "/")) + ".kalvorin-XXXXXX";
 }
 
 bool ProcSelfFdMounted()

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <vector>
 
+#include "platform/PathLevels.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/RetryOnInterrupt.h"
 
@@ -52,11 +53,11 @@ int HeldFolder(const std::string& path)
 
 EntryAt ResolveEntry(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && !held.empty()) {
+    const std::size_t start = LastLevelStart(path, "/");
+    if (start > 0 && !held.empty()) {
         for (auto h = held.rbegin(); h != held.rend(); ++h)
-            if (h->path.size() == slash + 1 && path.compare(0, slash + 1, h->path) == 0)
-                return {h->folder.get(), path.substr(slash + 1)};
+            if (h->path.size() == start && path.compare(0, start, h->path) == 0)
+                return {h->folder.get(), path.substr(start)};
     }
     return {AT_FDCWD, path};
 }
