@@ -8,17 +8,11 @@
 #include <thread>
 #include <unistd.h>
 
+#include "support/posix/OnItsOwnFileSystem.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-bool OnItsOwnFileSystem(const fs::path& mountPoint)
-{
-    struct stat inside {};
-    struct stat outside {};
-    return stat(mountPoint.c_str(), &inside) == 0 && stat(mountPoint.parent_path().c_str(), &outside) == 0 &&
-           inside.st_dev != outside.st_dev;
-}
 
 // The last line of a file that is not empty.
 std::string LastLineOf(const fs::path& file)
