@@ -67,7 +67,7 @@ stop() {
     for pid in $holder_pid $sshfs_pid $proxy_pid $sshd_pid; do
         wait "$pid" 2>/dev/null || true
     done
-    [ -n "${LOOPBACK_SHARE_KEEP:-}" ] || rm -rf "$work"
+    rm -rf "$work"
     exit $status
 }
 trap stop EXIT
