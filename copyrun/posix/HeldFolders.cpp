@@ -12,6 +12,7 @@ namespace {
 struct Held {
     std::string path;
     FileDescriptor folder;
+    TargetFolderFacts facts;
 };
 
 // Per thread: the pass that holds the folders makes every call of its run,
@@ -37,7 +38,7 @@ bool Hold(const std::string& path)
     FileDescriptor folder(RetryOnInterrupt([&] { return open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
     if (!folder.valid())
         return false;
-    held.push_back({path, std::move(folder)});
+    held.push_back({path, std::move(folder), {}});
     return true;
 }
 
@@ -49,6 +50,14 @@ int HeldFolder(const std::string& path)
         if (h->path == path)
             return h->folder.get();
     return -1;
+}
+
+TargetFolderFacts* HeldFolderFacts(const std::string& path)
+{
+    for (auto h = held.rbegin(); h != held.rend(); ++h)
+        if (h->path == path)
+            return &h->facts;
+    return nullptr;
 }
 
 EntryAt ResolveEntry(const std::string& path)
