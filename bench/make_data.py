@@ -10,6 +10,8 @@
   long/       12,000 files of 4 KiB of 50-character names that differ only at the end
   sparse/     one sparse file: 1 GiB long, 4 KiB of data in the middle
   hidden/     100,000 empty hidden files: a run writes a log line for each
+  sharesmall/ 500 files of 16 KiB with such names, for the copy onto a share
+  sharebig/   10 files of 20 MiB, for the copy onto a share
   longline.txt  one name of 50 MB (Russian and Latin words) with an extension,
               on one line
 
@@ -41,7 +43,7 @@ def name(rnd):
     return text
 
 
-SETS = ["names", "files", "big", "clash", "distinct", "long", "sparse", "hidden", "longline"]
+SETS = ["names", "files", "big", "clash", "distinct", "long", "sparse", "hidden", "sharesmall", "sharebig", "longline"]
 
 
 def write_files(directory, names, block):
@@ -86,6 +88,26 @@ def main(root, sets):
         with open(os.path.join(big, "Большой файл.bin"), "wb") as f:
             for _ in range(1024):
                 f.write(chunk)
+
+    sharesmall = os.path.join(root, "sharesmall")
+    if "sharesmall" in sets and not os.path.isdir(sharesmall):
+        share_rnd = random.Random(500)
+        block = bytes(share_rnd.getrandbits(8) for _ in range(16384))
+        names = set()
+        while len(names) < 500:
+            n = name(share_rnd)[:60] + ".jpg"
+            if not n.startswith("."):
+                names.add(n)
+        write_files(sharesmall, sorted(names), block)
+
+    sharebig = os.path.join(root, "sharebig")
+    if "sharebig" in sets and not os.path.isdir(sharebig):
+        os.makedirs(sharebig)
+        chunk = bytes(random.Random(10).getrandbits(8) for _ in range(1 << 20))
+        for i in range(10):
+            with open(os.path.join(sharebig, "Видео %02d.mp4" % i), "wb") as f:
+                for _ in range(20):
+                    f.write(chunk)
 
     # Two CJK characters each: every one converts to "_", so all 3,000
     # names ask for "__.jpg" and the later files get numbers up to 2999.

@@ -2,13 +2,14 @@
 # Measures kalvorin-cli and the window against the usual tools, side by side,
 # on data sets built here (reproducible). Prints each median and the ratios.
 #   sh bench/run.sh [DATA_DIR [SECTION...]]   (default bench/data; needs ~1.5 GiB)
-# Sections: convert copy big clash sparse window log memory (default: all of them).
-# KALVORIN_BENCH_ROUNDS: rounds of each side-by-side copy (default 11).
+# Sections: convert copy big clash sparse window log memory share (default: all of them).
+# KALVORIN_BENCH_ROUNDS: rounds of each side-by-side copy (default 11; 3 for
+# share, whose rounds take minutes each).
 set -eu
 cd "$(dirname "$0")/.."
 data=${1:-bench/data}
 [ $# -gt 0 ] && shift
-sections=${*:-convert copy big clash sparse window log memory}
+sections=${*:-convert copy big clash sparse window log memory share}
 # Rounds of the side-by-side copies; fewer on a shared machine.
 rounds=${KALVORIN_BENCH_ROUNDS:-11}
 wanted() { case " $sections " in *" $1 "*) return 0 ;; esac; return 1; }
@@ -40,6 +41,7 @@ wanted clash && sets="$sets clash distinct long"
 wanted sparse && sets="$sets sparse"
 wanted log && sets="$sets hidden"
 wanted memory && sets="$sets longline"
+wanted share && sets="$sets sharesmall sharebig"
 echo "Building data sets in $data ..."
 python3 bench/make_data.py "$data" $sets
 out=$(mktemp -d "${TMPDIR:-/tmp}/kalvorin-bench-XXXXXX")
@@ -222,5 +224,49 @@ if wanted memory; then
     for options in "" "--file-names" "-0 --file-names"; do
         peak=$(/usr/bin/time -f %M "$cli" convert $options < "$data/longline.txt" 2>&1 >/dev/null | tail -1)
         printf '%-32s %s KiB   (peak / line = %s; goal < 2)\n' "convert $options" "$peak" "$(ratio "$peak" "$line_kib")"
+    done
+fi
+
+if wanted share; then
+    # A share on this machine (tests/support/posix/loopback-share.sh): its
+    # own sshd on 127.0.0.1 behind a proxy that delays each chunk by D ms
+    # each way, mounted with sshfs (four connections where sshfs has
+    # max_conns). The target is put aside by a rename on the share and
+    # removed on the server's side, so that no run pays for the last one's
+    # removal.
+    share_rounds=${KALVORIN_BENCH_ROUNDS:-3}
+    share_options=""
+    sshfs -h 2>&1 | grep -q max_conns && share_options="-o max_conns=4"
+    served=$out/served
+    mounted=$out/share
+    mkdir -p "$served" "$mounted"
+    aside() { echo "{ [ ! -e $mounted/t ] || mv $mounted/t $mounted/old; } && rm -rf $served/old && sync && find $1 -type f -exec cat {} + >/dev/null"; }
+    for delay in 0 2 10; do
+        mkfifo "$out/hold"
+        sh tests/support/posix/loopback-share.sh -d "$delay" $share_options "$served" "$mounted" <"$out/hold" &
+        share=$!
+        exec 9>"$out/hold"
+        while [ "$(stat -c %d "$mounted")" = "$(stat -c %d "$out")" ]; do
+            kill -0 $share 2>/dev/null || { echo "share: the loopback share could not be set up"; exit 1; }
+            sleep 0.1
+        done
+        for dataset in sharesmall sharebig; do
+            src=$data/$dataset
+            per=16 what="500 files of 16 KiB"
+            [ $dataset = sharebig ] && per=1 what="10 files of 20 MiB"
+            set -- $(side_by_side "share-$delay-$dataset" "$share_rounds" \
+                "$(aside "$src")" "cp -r $src $mounted/t" \
+                "$(aside "$src")" "mkdir $mounted/t && find $src -type f -print0 | xargs -0 -P8 -n $per cp -t $mounted/t" \
+                "$(aside "$src")" "$cli copy --create-target $src $mounted/t > /dev/null")
+            t_cp=$1 t_xargs=$2 t_copy=$3
+            echo
+            echo "== Copy of $what onto a share, $delay ms each way${share_options:+ (max_conns=4)} =="
+            echo "cp -r                  $t_cp s"
+            echo "xargs -P8 cp           $t_xargs s   (xargs / cp -r = $(ratio "$t_xargs" "$t_cp"))"
+            echo "kalvorin-cli copy      $t_copy s   (kalvorin / cp -r = $(ratio "$t_copy" "$t_cp"))"
+        done
+        exec 9>&-
+        wait $share
+        rm -f "$out/hold"
     done
 fi

@@ -18,10 +18,7 @@ int ConsoleHost::MessageBox(std::string text, std::string, int flags)
     // asked, so nothing is said.
     if (question && createTarget_)
         return Id::Yes;
-    std::string lines = "kalvorin-cli: " + text + "\n";
-    if (const std::string reason = reasons_.After(text); !reason.empty())
-        lines += "kalvorin-cli: " + reason + "\n";
-    progress_.Print(lines, true);
+    progress_.Print(BoxLines(text, reasons_.After(text)), true);
     return question ? Id::No : Id::Ok;
 }
 

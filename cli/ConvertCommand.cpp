@@ -37,18 +37,17 @@ constexpr std::size_t PartSize = std::size_t{1} << 18;
 
 // Writes converted names to standard output through a buffer of fixed size,
 // each followed by the separator: a name's web-safe form, or with
-// `fileNameLength` its form as the copy names a file (the base cut to that
-// length, no number in front), converted as `naming` says. An empty name
-// (an empty base, but for a dot-file's) gives only the separator, after the
-// conversion's own error line.
+// `fileNameLength` the plain name a copy of a file of that name takes (see
+// ConvertEntryName: the base cut to that length, no number in front, in
+// the form this system gives a new file), converted as `naming` says. An
+// empty name (an empty base, but for a dot-file's) gives only the
+// separator, after the conversion's own error line.
 class NameWriter {
 public:
-    NameWriter(LogSink& log, std::optional<std::size_t> fileNameLength, bool lastDotDropped, char separator,
-               const NamingOptions& naming)
+    NameWriter(LogSink& log, std::optional<std::size_t> fileNameLength, char separator, const NamingOptions& naming)
         : log_(log)
         , naming_(naming)
         , fileNameLength_(fileNameLength)
-        , lastDotDropped_(lastDotDropped)
         , separator_(separator)
     {
     }
@@ -56,19 +55,16 @@ public:
     // One whole name, of any length.
     void Name(std::string_view name)
     {
-        const std::size_t baseEnd = fileNameLength_ ? ExtensionStart(name) : name.size();
-        if (baseEnd == 0 && !(fileNameLength_ && IsDotFileName(name))) {
+        if (fileNameLength_) {
+            if (ConvertEntryName(name, *fileNameLength_, SystemFileSystem(), naming_, log_, fileName_)) {
+                Write(fileName_.base);
+                Write(fileName_.extension);
+            } else {
+                allNamed_ = false;
+            }
+        } else if (name.empty()) {
             log_.AddToLog(std::string(EmptyNameLine));
             allNamed_ = false;
-        } else if (fileNameLength_) {
-            Convert(name.substr(0, baseEnd), *fileNameLength_);
-            const std::string_view extension = name.substr(baseEnd);
-            // A lone dot at the end goes where the system drops it from a
-            // name it creates, so the name shown is the name a run makes.
-            if (!extension.empty() && !(extension.size() == 1 && lastDotDropped_)) {
-                Put(extension.front());  // the dot
-                Convert(extension.substr(1));
-            }
         } else {
             Convert(name);
         }
@@ -126,41 +122,40 @@ private:
         ++used_;
     }
 
-    // Converts `text` a part at a time, keeping no more than `limit` bytes
-    // of its form: the parts after those are not converted at all. A
-    // scheme's form, which may depend on the whole text, is made whole and
-    // cut as a copy cuts it (CutLength).
-    void Convert(std::string_view text, std::size_t limit = std::string_view::npos)
+    void Write(std::string_view text)
+    {
+        while (!text.empty()) {
+            const std::size_t size = std::min(text.size(), Capacity);
+            std::memcpy(Room(size), text.data(), size);
+            used_ += size;
+            text.remove_prefix(size);
+        }
+    }
+
+    // Converts `text` a part at a time. A scheme's form, which may depend
+    // on the whole text, is made whole.
+    void Convert(std::string_view text)
     {
         if (!IsDefaultNaming(naming_)) {
             form_.clear();
             AppendNameForm(text, naming_, form_);
-            std::string_view form = std::string_view(form_).substr(0, CutLength(form_, limit, naming_.squeeze));
-            while (!form.empty()) {
-                const std::size_t size = std::min(form.size(), Capacity);
-                std::memcpy(Room(size), form.data(), size);
-                used_ += size;
-                form.remove_prefix(size);
-            }
+            Write(form_);
             return;
         }
-        while (!text.empty() && limit > 0) {
+        while (!text.empty()) {
             const std::size_t size =
                 text.size() > PartSize ? TransliterationCut(text.substr(0, PartSize)) : text.size();
             char* const at = Room(MaxTransliterationSize(size));
-            const std::size_t written =
-                std::min(static_cast<std::size_t>(TransliterateInto(text.substr(0, size), at) - at), limit);
-            used_ += written;
-            limit -= written;
+            used_ += static_cast<std::size_t>(TransliterateInto(text.substr(0, size), at) - at);
             text.remove_prefix(size);
         }
     }
 
     LogSink& log_;
     const NamingOptions naming_;
-    std::string form_;  // a scheme's form of the text in hand
+    std::string form_;        // a scheme's form of the text in hand
+    ConvertedName fileName_;  // the file name in hand
     std::optional<std::size_t> fileNameLength_;
-    bool lastDotDropped_;
     char separator_;
     std::unique_ptr<char[]> out_ = std::make_unique_for_overwrite<char[]>(Capacity);
     std::size_t used_ = 0;
@@ -219,7 +214,7 @@ public:
     bool Run()
     {
         for (;;) {
-            const ssize_t n = input_.Read(in_.get() + filled_, PartSize - filled_);
+            const std::ptrdiff_t n = input_.Read(in_.get() + filled_, PartSize - filled_);
             if (n < 0)
                 return false;
             if (n == 0)
@@ -330,24 +325,14 @@ private:
     HeldName held_;         // the start of a file name longer than the buffer
 };
 
-// Whether the system drops a dot that ends the name of a file it creates,
-// as Windows does.
-bool LastDotDropped()
-{
-    std::string name = "a.";
-    SystemFileSystem().ToCreatedForm(name);
-    return name == "a";
-}
-
 // The maximum length as the copy reads it, or the copy's refusal on
 // standard error.
 std::optional<std::size_t> MaxLength(const std::string& text)
 {
-    const std::optional<std::int32_t> length = ParseMaxLength(text);
-    if (length && *length >= 5)
-        return static_cast<std::size_t>(*length);
-    WriteErr("kalvorin-cli: " + (length ? LengthTooSmallBox : LengthNotGivenBox) + "\n" +
-             "kalvorin-cli: " + MaxLengthReason(text) + "\n");
+    const MaxLengthInput length = ReadMaxLength(text);
+    if (!length.refusal)
+        return static_cast<std::size_t>(*length.number);
+    WriteErr(BoxLines(*length.refusal, MaxLengthReason(text)));
     return std::nullopt;
 }
 
@@ -363,7 +348,7 @@ int RunConvert(const ConvertRequest& request)
     }
     StderrLog log;
     const char separator = request.nullSeparated ? '\0' : '\n';
-    NameWriter writer(log, fileNameLength, fileNameLength && LastDotDropped(), separator, request.naming);
+    NameWriter writer(log, fileNameLength, separator, request.naming);
     bool done = true;
     if (request.names.empty()) {
         // A scheme's form of a name is made whole, so its name is held whole.

@@ -116,7 +116,7 @@ std::size_t AppendFromUtf16(std::string_view bytes, bool littleEndian, bool atEn
 
 }  // namespace
 
-ssize_t InputText::Read(char* buffer, std::size_t size)
+std::ptrdiff_t InputText::Read(char* buffer, std::size_t size)
 {
     if (encoding_ == Encoding::Unknown && !ReadMark())
         return -1;
@@ -125,7 +125,7 @@ ssize_t InputText::Read(char* buffer, std::size_t size)
             const std::size_t n = std::min(size, text_.size() - given_);
             std::memcpy(buffer, text_.data() + given_, n);
             given_ += n;
-            return static_cast<ssize_t>(n);
+            return static_cast<std::ptrdiff_t>(n);
         }
         text_.clear();
         given_ = 0;
@@ -170,8 +170,8 @@ bool InputText::ReadRaw()
 {
     const std::size_t had = raw_.size();
     raw_.resize(had + PieceSize);
-    const ssize_t n = ReadInput(raw_.data() + had, PieceSize);
-    raw_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    const std::ptrdiff_t n = ReadInput(raw_.data() + had, PieceSize);
+    raw_.resize(had + static_cast<std::size_t>(std::max<std::ptrdiff_t>(n, 0)));
     if (n == 0)
         ended_ = true;
     return n >= 0;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string>
-#include <sys/types.h>
 
 // Standard input as UTF-8 text, in whatever encoding another program piped
 // it: after a UTF-8 byte-order mark, the text that follows it; after a
@@ -14,7 +13,7 @@ class InputText {
 public:
     // Reads up to `size` bytes of text: the count, 0 at its end, or -1 when
     // standard input failed.
-    ssize_t Read(char* buffer, std::size_t size);
+    std::ptrdiff_t Read(char* buffer, std::size_t size);
 
 private:
     enum class Encoding { Unknown, Bytes, Utf8OrCodePage, CodePage, Utf16Le, Utf16Be };

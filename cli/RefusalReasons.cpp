@@ -1,8 +1,6 @@
 #include "cli/RefusalReasons.h"
 
-#include <algorithm>
-#include <optional>
-#include <string_view>
+#include <string>
 #include <system_error>
 
 #include "cli/CommandLine.h"
@@ -14,26 +12,6 @@
 
 namespace {
 
-// True when `text` is written as a maximum length is (see ParseMaxLength),
-// whatever its size: a sign and decimal digits, or a hexadecimal prefix and
-// hexadecimal digits.
-bool WrittenAsANumber(std::string_view text)
-{
-    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-    const auto all = [&text](std::size_t prefix, auto isDigit) {
-        return text.size() > prefix && std::all_of(text.begin() + static_cast<long>(prefix), text.end(), isDigit);
-    };
-    const auto decimal = [](char c) { return c >= '0' && c <= '9'; };
-    const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
-    if (text.starts_with('+') || text.starts_with('-'))
-        return all(1, decimal);
-    if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X'))
-        return all(1, hex);
-    if (text.starts_with("0x") || text.starts_with("0X"))
-        return all(2, hex);
-    return all(0, decimal);
-}
-
 std::string PathReason(const std::string& path, std::error_code reason)
 {
     return ShellQuoted(path) + ": " + reason.message();
@@ -41,14 +19,27 @@ std::string PathReason(const std::string& path, std::error_code reason)
 
 }  // namespace
 
+std::string BoxLines(const std::string& boxText, const std::string& reason)
+{
+    std::string lines = "kalvorin-cli: " + boxText + "\n";
+    if (!reason.empty())
+        lines += "kalvorin-cli: " + reason + "\n";
+    return lines;
+}
+
 std::string MaxLengthReason(const std::string& text)
 {
-    const std::optional<std::int32_t> length = ParseMaxLength(text);
     const std::string option = "-l " + ShellQuoted(text) + ": ";
-    if (!length)
-        return option + (WrittenAsANumber(text) ? "out of range" : "not a number");
-    if (*length < 5)
-        return option + "less than 5";
+    switch (ReadMaxLength(text).fault) {
+    case MaxLengthFault::NotANumber:
+        return option + "not a number";
+    case MaxLengthFault::OutOfRange:
+        return option + "out of range";
+    case MaxLengthFault::TooSmall:
+        return option + "less than " + std::to_string(LeastMaxLength);
+    case MaxLengthFault::None:
+        break;
+    }
     return {};
 }
 

@@ -29,6 +29,10 @@ private:
     FileSystem& files_;
 };
 
+// What kalvorin-cli writes on standard error for a box: its text, then
+// `reason` when there is one, each on a line after the program's name.
+std::string BoxLines(const std::string& boxText, const std::string& reason);
+
 // Why the maximum-length text `text` was refused: "-l 'abc': not a number",
 // "-l '99999999999999999999': out of range", "-l '3': less than 5"; empty
 // for a length that is taken.

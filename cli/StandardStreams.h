@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
+#include <system_error>
 
 // kalvorin-cli's standard input, output and error. A read or write that
 // fails is remembered (the first failure of each stream) and reported on
@@ -22,7 +22,7 @@ bool WriteErr(std::string_view text);
 
 // Reads up to `size` bytes of standard input: the count, 0 at its end, or
 // -1 when it failed.
-ssize_t ReadInput(char* buffer, std::size_t size);
+std::ptrdiff_t ReadInput(char* buffer, std::size_t size);
 
 // Whether text read from standard input that is not UTF-8 is in a code page
 // the system names, which AppendFromInputCodePage decodes: on Windows, input
@@ -37,3 +37,10 @@ void AppendFromInputCodePage(std::string_view bytes, std::string& utf8);
 // Reports each stream that failed, one line each on standard error, and
 // gives the exit status: `status`, or 1 instead of 0 when a stream failed.
 int FinishStreams(int status);
+
+// For each platform's streams: the streams in the order of their numbers,
+// the first failure of each (the later ones are the same stream's trouble
+// again), and whether one failed, which every write asks first.
+enum class StandardStream { Input, Output, Error };
+void FailStream(StandardStream stream, std::error_code error);
+bool StreamFailed(StandardStream stream);

@@ -12,14 +12,14 @@ FileResult DoOneFile(const std::string& entryName, ListedKind entryKind, const C
     LogSink& log = context.log;
     FileSystem& files = context.files;
     NameSearch& search = context.names;
+    const std::size_t maxLength = context.maxFNameLen > 0 ? static_cast<std::size_t>(context.maxFNameLen) : 0;
     ConvertedName name;
-    if (!ConvertEntryName(entryName, name, log, context.naming)) {
+    if (!ConvertEntryName(entryName, maxLength, files, context.naming, log, name)) {
         log.AddToLog(ConversionFailedLine);
         return {FileOutcome::NotNamed, std::make_error_code(std::errc::invalid_argument), std::nullopt, {}};
     }
     const std::string sourcePath = paths.SrcPath + entryName;
 
-    const std::size_t maxLength = context.maxFNameLen > 0 ? static_cast<std::size_t>(context.maxFNameLen) : 0;
     std::string targetPath;
     FileResult result;
     // A name that another program takes between the search and the copy is

@@ -108,11 +108,11 @@ public:
     // Windows, a device's name ("con.txt"). True elsewhere.
     virtual bool ListingShowsIfTaken(const std::string&) const { return true; }
 
-    // Gives the last level of `path`, a name the run means to create, the
-    // form the system's own path rules give a new entry of that name, so that
-    // the name asked about, created and logged is one and the same: Windows
-    // drops trailing dots ("tochka." is made as "tochka"). Elsewhere nothing
-    // changes.
+    // Gives `name`, a name the run means to create in a directory, the form
+    // the system's own path rules give a new entry of that name, so that the
+    // name asked about, created, logged and shown is one and the same:
+    // Windows drops trailing dots ("tochka." is made as "tochka"). Elsewhere
+    // nothing changes.
     virtual void ToCreatedForm(std::string&) const {}
 
     // The identity of what `path` names, links followed; empty when it

@@ -27,7 +27,7 @@ public:
     std::error_code MakeDirectory(const std::string& path) override { return inner_.MakeDirectory(path); }
     bool NameTaken(const std::string& path) override { return inner_.NameTaken(path); }
     bool ListingShowsIfTaken(const std::string& path) const override { return inner_.ListingShowsIfTaken(path); }
-    void ToCreatedForm(std::string& path) const override { inner_.ToCreatedForm(path); }
+    void ToCreatedForm(std::string& name) const override { inner_.ToCreatedForm(name); }
     std::optional<FileId> IdentityOf(const std::string& path) override { return inner_.IdentityOf(path); }
     std::unique_ptr<DirectoryListing> List(const std::string& path) override { return inner_.List(path); }
 

@@ -39,7 +39,6 @@ bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std
             targetPath.assign(dstPath);
             AppendCandidate(targetPath, counter, base, maxLength, squeeze);
             targetPath += extension;
-            files.ToCreatedForm(targetPath);
             const std::string_view name = std::string_view(targetPath).substr(dstPath.size());
             if (!known_.MayBeTaken(name) && files.ListingShowsIfTaken(targetPath))
                 break;

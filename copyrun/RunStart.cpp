@@ -14,14 +14,11 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
     if (PassClaimed())
         return false;
 
-    const std::optional<std::int32_t> maxLength = ParseMaxLength(inputs.maxLengthText);
-    if (!maxLength) {
-        host->MessageBox(LengthNotGivenBox, ErrorCaption, Mb::IconError);
-        return false;
-    }
-    MaxFNameLen = *maxLength;
-    if (MaxFNameLen < 5) {
-        host->MessageBox(LengthTooSmallBox, ErrorCaption, Mb::IconError);
+    const MaxLengthInput maxLength = ReadMaxLength(inputs.maxLengthText);
+    if (maxLength.number)
+        MaxFNameLen = *maxLength.number;
+    if (maxLength.refusal) {
+        host->MessageBox(*maxLength.refusal, ErrorCaption, Mb::IconError);
         return false;
     }
 

@@ -7,6 +7,7 @@
 
 #include "conversion/NamingOptions.h"
 
+class FileSystem;
 class LogSink;
 
 // The most candidates tried for one file: the plain name, then 1 to 999999
@@ -32,19 +33,20 @@ std::size_t CutLength(std::string_view candidate, std::size_t maxLength, bool sq
 void AppendCandidate(std::string& out, std::int32_t counter, std::string_view base, std::size_t maxLength,
                      bool squeeze = false);
 
-// An entry name converted as the copy names it, base and extension apart.
+// The name a copy takes before any number, base and extension apart; the
+// plain name (candidate 0) is the two together.
 struct ConvertedName {
-    std::string base;
+    std::string base;       // converted, no longer than the maximum length
     std::string extension;  // with its dot, which a converted tail follows; empty when none
 };
 
-// Whether `entryName` is a dot-file: a name whose only dot is its first
-// character (".htaccess"). Its base is empty, and its copy takes the name of
-// its converted extension, dot included (a number in front when taken).
-bool IsDotFileName(std::string_view entryName);
-
-// Converts the base and the extension of `entryName` apart, as `naming`
-// says. False when the base is empty and the name is no dot-file, after the
-// conversion has logged its own line about it.
-bool ConvertEntryName(std::string_view entryName, ConvertedName& converted, LogSink& log,
-                      const NamingOptions& naming = {});
+// The one rule that names a copy, for the copy and for `convert
+// --file-names` alike: converts the base and the extension of `entryName`
+// apart, as `naming` says, cuts the base to `maxLength` characters, and
+// gives the whole the form `rules` gives a new entry of that name (see
+// FileSystem::ToCreatedForm). A dot-file (a name whose only dot is its first
+// character, ".htaccess") has an empty base and keeps its converted
+// extension, dot included. False when the base is empty and the name is no
+// dot-file, after the conversion has logged its own line about it.
+bool ConvertEntryName(std::string_view entryName, std::size_t maxLength, const FileSystem& rules,
+                      const NamingOptions& naming, LogSink& log, ConvertedName& converted);

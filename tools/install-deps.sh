@@ -12,10 +12,12 @@ set -eu
 # exfat-fuse and exfatprogs: an exFAT target through FUSE for the copy's
 # fault tests (they mount one where the machine lets root do it); libfuse3-dev
 # and pkg-config: the tests' own FUSE file system whose writes stall; fish: its
-# completion of kalvorin-cli is tested beside bash's.
+# completion of kalvorin-cli is tested beside bash's; openssh-server,
+# openssh-client and sshfs: the network share of the tests and the benchmark
+# (tests/support/posix/loopback-share.sh).
 packages="cmake ninja-build g++ clang libclang-rt-dev qt6-base-dev qt6-translations-l10n \
 libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev fonts-dejavu-core exfat-fuse exfatprogs libfuse3-dev \
-pkg-config clang-format fish"
+pkg-config clang-format fish openssh-server openssh-client sshfs"
 for set in "$@"; do
     case $set in
         package) packages="$packages dpkg-dev file lintian desktop-file-utils appstream xdg-utils" ;;

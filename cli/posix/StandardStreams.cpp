@@ -1,45 +1,37 @@
 #include "cli/StandardStreams.h"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <string>
 #include <system_error>
 #include <unistd.h>
 
-#include "copyrun/ExitStatus.h"
+#include "platform/posix/LastError.h"
 #include "platform/posix/RetryOnInterrupt.h"
 #include "platform/posix/WriteAll.h"
 
 namespace {
 
-struct StreamState {
-    const char* name;
-    bool closedAtStart = false;
-    std::atomic<int> failure{0};  // the first error number, 0 while none
+// Which streams were closed as the program started: each is /dev/null now,
+// and fails once it is used.
+bool closedAtStart[3] = {};
 
-    void Fail(int error)
-    {
-        int none = 0;
-        failure.compare_exchange_strong(none, error);
-    }
-};
-
-StreamState streams[3] = {{"standard input"}, {"standard output"}, {"standard error"}};
+StandardStream StreamOf(int fd)
+{
+    return static_cast<StandardStream>(fd);
+}
 
 bool Write(int fd, std::string_view text)
 {
-    StreamState& stream = streams[fd];
-    if (stream.closedAtStart) {
-        stream.Fail(EBADF);
+    if (closedAtStart[fd]) {
+        FailStream(StreamOf(fd), std::error_code(EBADF, std::generic_category()));
         return false;
     }
-    if (stream.failure != 0)
+    if (StreamFailed(StreamOf(fd)))
         return false;
     if (WriteAll(fd, text.data(), text.size()))
         return true;
-    stream.Fail(errno);
+    FailStream(StreamOf(fd), LastError());
     return false;
 }
 
@@ -54,7 +46,7 @@ void GuardStandardStreams()
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
-        streams[fd].closedAtStart = true;
+        closedAtStart[fd] = true;
         open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
 }
@@ -69,32 +61,16 @@ bool WriteErr(std::string_view text)
     return Write(STDERR_FILENO, text);
 }
 
-ssize_t ReadInput(char* buffer, std::size_t size)
+std::ptrdiff_t ReadInput(char* buffer, std::size_t size)
 {
-    StreamState& stream = streams[STDIN_FILENO];
-    if (stream.closedAtStart) {
-        stream.Fail(EBADF);
+    if (closedAtStart[STDIN_FILENO]) {
+        FailStream(StandardStream::Input, std::error_code(EBADF, std::generic_category()));
         return -1;
     }
-    const ssize_t n = RetryOnInterrupt([&] { return read(STDIN_FILENO, buffer, size); });
+    const std::ptrdiff_t n = RetryOnInterrupt([&] { return read(STDIN_FILENO, buffer, size); });
     if (n < 0)
-        stream.Fail(errno);
+        FailStream(StandardStream::Input, LastError());
     return n;
-}
-
-int FinishStreams(int status)
-{
-    bool failed = false;
-    for (const StreamState& stream : streams) {
-        const int error = stream.failure;
-        if (error == 0)
-            continue;
-        failed = true;
-        if (&stream != &streams[STDERR_FILENO])
-            WriteErr(std::string("kalvorin-cli: ") + stream.name + ": " + std::generic_category().message(error) +
-                     "\n");
-    }
-    return failed && status == ExitStatus::Done ? ExitStatus::NotAllDone : status;
 }
 
 bool InputHasCodePage()

@@ -1,12 +1,10 @@
 #include "cli/StandardStreams.h"
 
-#include <atomic>
 #include <climits>
 #include <mutex>
 #include <string>
 #include <windows.h>
 
-#include "copyrun/ExitStatus.h"
 #include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
 
@@ -16,31 +14,27 @@
 namespace {
 
 struct StreamState {
-    StreamState(const char* name, DWORD id)
-        : name(name)
+    StreamState(StandardStream which, DWORD id)
+        : which(which)
         , id(id)
     {
     }
 
-    const char* name;
+    StandardStream which;
     DWORD id;  // STD_INPUT_HANDLE ...
     HANDLE handle = INVALID_HANDLE_VALUE;
     bool console = false;
-    std::atomic<DWORD> failure{ERROR_SUCCESS};  // the first error, ERROR_SUCCESS while none
-    std::mutex mutex;                           // a console write holds it with `pending`
+    std::mutex mutex;  // a console write holds it with `pending`
     // Output: the start of a UTF-8 sequence that the next write finishes.
     // Input: typed text not yet given.
     std::string pending;
 
-    void Fail(DWORD error)
-    {
-        DWORD none = ERROR_SUCCESS;
-        failure.compare_exchange_strong(none, error);
-    }
+    void Fail(DWORD error) { FailStream(which, SystemError(error)); }
 };
 
-StreamState streams[3] = {
-    {"standard input", STD_INPUT_HANDLE}, {"standard output", STD_OUTPUT_HANDLE}, {"standard error", STD_ERROR_HANDLE}};
+StreamState streams[3] = {{StandardStream::Input, STD_INPUT_HANDLE},
+                          {StandardStream::Output, STD_OUTPUT_HANDLE},
+                          {StandardStream::Error, STD_ERROR_HANDLE}};
 StreamState& input = streams[0];
 
 // The bytes at the end of `text` that begin a UTF-8 sequence the text does
@@ -96,7 +90,7 @@ bool WriteConsoleText(StreamState& stream, std::string_view text, DWORD& error)
 
 bool Write(StreamState& stream, std::string_view text)
 {
-    if (stream.failure != ERROR_SUCCESS)
+    if (StreamFailed(stream.which))
         return false;
     DWORD error = ERROR_SUCCESS;
     if (stream.handle == INVALID_HANDLE_VALUE || stream.handle == nullptr)
@@ -110,7 +104,7 @@ bool Write(StreamState& stream, std::string_view text)
 
 // Reads a console's typing as UTF-16 and gives it as UTF-8; what does not
 // fit in `size` waits in `pending` for the next read.
-ssize_t ReadConsoleText(char* buffer, std::size_t size)
+std::ptrdiff_t ReadConsoleText(char* buffer, std::size_t size)
 {
     if (input.pending.empty()) {
         wchar_t wide[4096];
@@ -130,7 +124,7 @@ ssize_t ReadConsoleText(char* buffer, std::size_t size)
     const std::size_t n = std::min(size, input.pending.size());
     input.pending.copy(buffer, n);
     input.pending.erase(0, n);
-    return static_cast<ssize_t>(n);
+    return static_cast<std::ptrdiff_t>(n);
 }
 
 }  // namespace
@@ -157,7 +151,7 @@ bool WriteErr(std::string_view text)
     return Write(streams[2], text);
 }
 
-ssize_t ReadInput(char* buffer, std::size_t size)
+std::ptrdiff_t ReadInput(char* buffer, std::size_t size)
 {
     if (input.handle == INVALID_HANDLE_VALUE || input.handle == nullptr) {
         input.Fail(ERROR_INVALID_HANDLE);
@@ -168,26 +162,12 @@ ssize_t ReadInput(char* buffer, std::size_t size)
     DWORD got = 0;
     const DWORD wanted = size > INT_MAX ? INT_MAX : static_cast<DWORD>(size);
     if (ReadFile(input.handle, buffer, wanted, &got, nullptr))
-        return static_cast<ssize_t>(got);
+        return static_cast<std::ptrdiff_t>(got);
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE)
         return 0;  // the writing end was closed: the input's end
     input.Fail(error);
     return -1;
-}
-
-int FinishStreams(int status)
-{
-    bool failed = false;
-    for (StreamState& stream : streams) {
-        const DWORD error = stream.failure;
-        if (error == ERROR_SUCCESS)
-            continue;
-        failed = true;
-        if (&stream != &streams[2])
-            WriteErr(std::string("kalvorin-cli: ") + stream.name + ": " + SystemError(error).message() + "\n");
-    }
-    return failed && status == ExitStatus::Done ? ExitStatus::NotAllDone : status;
 }
 
 bool InputHasCodePage()

@@ -7,6 +7,7 @@
 #include "copyrun/posix/LinkInsideSource.h"
 #include "copyrun/posix/NewFileMode.h"
 #include "copyrun/posix/UnnamedFileLink.h"
+#include "platform/PathLevels.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/LastError.h"
 #include "platform/posix/RetryOnInterrupt.h"
@@ -30,8 +31,8 @@ std::error_code NotARegularFile(const struct stat& st)
 // The directory part of `target`, its last "/" included; "." for a bare name.
 std::string DirectoryOf(const std::string& target)
 {
-    const std::size_t slash = target.rfind('/');
-    return slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+    const std::size_t start = LastLevelStart(target, "/");
+    return start == 0 ? std::string(".") : target.substr(0, start);
 }
 
 // A regular file under another program's write lease refuses a
@@ -115,8 +116,7 @@ mode_t PermissionBits(const struct stat& source)
 // CreateHiddenFile replaces the X's.
 std::string HiddenNameBeside(const std::string& target)
 {
-    const std::size_t slash = target.rfind('/');
-    return target.substr(0, slash == std::string::npos ? 0 : slash + 1) + ".kalvorin-XXXXXX";
+    return target.substr(0, LastLevelStart(target, "/")) + ".kalvorin-XXXXXX";
 }
 
 bool ProcSelfFdMounted()
@@ -155,27 +155,21 @@ bool ShowsCopyOf(int dir, const std::string& path, const struct stat& source)
            st.st_size == source.st_size && st.st_mtim.tv_sec == source.st_mtim.tv_sec;
 }
 
-// How a finished copy takes its final name, in the order they are tried.
-enum class Publishing { LinkUnnamed, RenameWithoutReplace, LinkHidden, RenameOntoReservation };
-
-// The way that works in `directory`. A pass copies all its files into one
-// directory: the way found for the last directory is kept, per thread, and
-// changes only when a call shows that the file system lacks it.
-Publishing& WayFor(const std::string& directory, const CopyCalls& calls)
+// What the run knows of the folder `directory`: the facts of the folder it
+// holds, or, for a copy outside a run's held folders, those of this copy
+// alone, in `lone`. Before the first copy the way is the first one tried.
+TargetFolderFacts& FactsFor(const std::string& directory, TargetFolderFacts& lone)
 {
-    struct Known {
-        std::string directory;
-        const CopyCalls* calls = nullptr;
-        Publishing way = Publishing::LinkUnnamed;
-    };
-    thread_local Known known;
-    if (known.directory != directory || known.calls != &calls) {
-        known.directory = directory;
-        known.calls = &calls;
+    TargetFolderFacts* const held = HeldFolderFacts(directory);
+    TargetFolderFacts& facts = held ? *held : lone;
+    if (!facts.way)
         // Without /proc an unnamed file cannot be linked on older kernels.
-        known.way = ProcSelfFdMounted() ? Publishing::LinkUnnamed : Publishing::RenameWithoutReplace;
-    }
-    return known.way;
+        facts.way = ProcSelfFdMounted() ? Publishing::LinkUnnamed : Publishing::RenameWithoutReplace;
+    if (!facts.defaultAcl)
+        facts.defaultAcl = HasDefaultAcl(directory);
+    if (!facts.creationGroup)
+        facts.creationGroup = CreationGroup(directory);
+    return facts;
 }
 
 // One copy under way: the new file and the names it holds in the target
@@ -210,13 +204,15 @@ public:
             RetryOnInterrupt([&] { return unlinkat(dir_, target_.c_str(), 0); });
     }
 
-    // Creates the empty file in the first way `way` allows; `mode` are its
-    // final permission bits. `directory` is the target directory's path, for
-    // what is looked up by path.
-    std::error_code Create(Publishing& way, const std::string& directory, mode_t mode)
+    // Creates the empty file in the first way the folder's facts allow;
+    // `mode` are its final permission bits, which it is made with where no
+    // one gains by it; `sourceGroup` is the source's group, and `aclToCome`
+    // says that the source's access ACL is to be given to the copy.
+    std::error_code Create(TargetFolderFacts& facts, mode_t mode, gid_t sourceGroup, bool aclToCome)
     {
-        inheritsAcl_ = HasDefaultAcl(directory);
-        creationGroup_ = CreationGroup(directory);
+        Publishing& way = *facts.way;
+        inheritsAcl_ = *facts.defaultAcl;
+        creationGroup_ = *facts.creationGroup;
         if (way == Publishing::LinkUnnamed) {
             fd_ = FileDescriptor(
                 RetryOnInterrupt([&] { return calls_.openUnnamed(dir_, DirectoryOf(target_).c_str(), mode); }));
@@ -224,7 +220,7 @@ public:
                 // Unnamed, the file is out of everyone's reach: it may have
                 // its final permission bits from the start, which most often
                 // saves setting them.
-                modeGiven_ = CreationGivesMode(directory, mode);
+                modeGiven_ = !inheritsAcl_ && CreationMaskKeeps(mode);
                 return {};
             }
             if (!UnnamedFileUnsupported(errno))
@@ -234,13 +230,23 @@ public:
         if (way == Publishing::RenameOntoReservation)
             if (const std::error_code error = Reserve())
                 return error;
+        // A hidden file can be reached while it is written: it has its final
+        // bits from the start only where they give no one a right the copy
+        // will not give, as they are its group's already and no ACL is to
+        // come; and only where the folder gives them as asked, which a
+        // server's own creation mask may not. The bits are looked up on the
+        // open file, which costs no round trip even on a share: the reply to
+        // the creation brought them.
+        const bool finalBits = !inheritsAcl_ && !aclToCome && sourceGroup == creationGroup_;
         hidden_ = HiddenNameBeside(target_);
-        fd_ = FileDescriptor(CreateHiddenFile(dir_, hidden_));
+        fd_ = FileDescriptor(CreateHiddenFile(dir_, hidden_, finalBits ? mode : 0600));
         if (!fd_.valid()) {
             const std::error_code error = LastError();
             hidden_.clear();  // the template may hold a name tried, someone else's
             return error;
         }
+        struct stat st {};
+        modeGiven_ = finalBits && fstat(fd_.get(), &st) == 0 && (st.st_mode & 07777) == mode;
         return {};
     }
 
@@ -404,13 +410,13 @@ std::error_code CopyWithoutOverwrite(const std::string& source, const std::strin
         return error;
     const std::optional<AccessAcl> acl = AccessAcl::Of(in.get());
     const mode_t mode = acl ? acl->NarrowedMode(PermissionBits(st)) : PermissionBits(st);
-    const std::string directory = DirectoryOf(target);
-    Publishing& way = WayFor(directory, calls);
+    TargetFolderFacts lone;
+    TargetFolderFacts& facts = FactsFor(DirectoryOf(target), lone);
 
     const EntryAt targetAt = ResolveEntry(target);
     NewFile file(targetAt, calls, created != nullptr);
-    if ((error = file.Create(way, directory, mode)) || (error = file.Fill(in.get(), st, mode, acl, abandon)) ||
-        (error = file.Publish(way, abandon)))
+    if ((error = file.Create(facts, mode, st.st_gid, acl.has_value())) ||
+        (error = file.Fill(in.get(), st, mode, acl, abandon)) || (error = file.Publish(*facts.way, abandon)))
         return error;
     if (created)
         *created = file.id();

@@ -20,8 +20,10 @@
 // along, the group bits are narrowed to what the source's group may do.
 //
 // The copy is written in one of these ways, the first that the target's
-// file system allows; the first copy into a directory finds out which, and
-// later ones go straight to it, so that every byte is written once:
+// file system allows; the first copy of a run into the target folder it
+// holds finds out which, and the run's later ones go straight to it, so
+// that every byte is written once and a call the file system lacks is
+// tried once a run:
 // - an unnamed file, linked under `target` when complete (a kill leaves
 //   nothing);
 // - a hidden file beside `target` (".kalvorin-" and six characters),

@@ -10,6 +10,7 @@
 #include "copyrun/FileSystem.h"
 #include "copyrun/posix/HeldFolders.h"
 #include "copyrun/posix/LinkInsideSource.h"
+#include "platform/PathLevels.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/LastError.h"
 
@@ -21,10 +22,10 @@ std::string ParentOf(std::string_view path)
 {
     while (path.size() > 1 && path.back() == '/')
         path.remove_suffix(1);
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos)
+    const std::size_t start = LastLevelStart(path, "/");
+    if (start == 0)
         return ".";
-    return std::string(slash == 0 ? "/" : path.substr(0, slash));
+    return std::string(start == 1 ? "/" : path.substr(0, start - 1));
 }
 
 // Why no entry could be made in the existing or coming directory `dir`,
@@ -91,7 +92,7 @@ std::error_code WhyNoCopy(FileSystem& files, const std::string& sourcePath, cons
         return WhyNoEntryIn(target.folder, ".");
     }
     const std::string dir = ParentOf(targetPath);
-    const std::string_view name = std::string_view(targetPath).substr(targetPath.rfind('/') + 1);
+    const std::string_view name = std::string_view(targetPath).substr(LastLevelStart(targetPath, "/"));
     if (targetPath.size() >= PATH_MAX || static_cast<long>(name.size()) > NameMax(dir))
         return std::make_error_code(std::errc::filename_too_long);
     // A target the dry run would create has no permissions to ask about yet.

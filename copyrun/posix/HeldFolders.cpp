@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <vector>
 
+#include "platform/PathLevels.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/RetryOnInterrupt.h"
 
@@ -11,6 +12,7 @@ namespace {
 struct Held {
     std::string path;
     FileDescriptor folder;
+    TargetFolderFacts facts;
 };
 
 // Per thread: the pass that holds the folders makes every call of its run,
@@ -36,7 +38,7 @@ bool Hold(const std::string& path)
     FileDescriptor folder(RetryOnInterrupt([&] { return open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
     if (!folder.valid())
         return false;
-    held.push_back({path, std::move(folder)});
+    held.push_back({path, std::move(folder), {}});
     return true;
 }
 
@@ -50,13 +52,21 @@ int HeldFolder(const std::string& path)
     return -1;
 }
 
+TargetFolderFacts* HeldFolderFacts(const std::string& path)
+{
+    for (auto h = held.rbegin(); h != held.rend(); ++h)
+        if (h->path == path)
+            return &h->facts;
+    return nullptr;
+}
+
 EntryAt ResolveEntry(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && !held.empty()) {
+    const std::size_t start = LastLevelStart(path, "/");
+    if (start > 0 && !held.empty()) {
         for (auto h = held.rbegin(); h != held.rend(); ++h)
-            if (h->path.size() == slash + 1 && path.compare(0, slash + 1, h->path) == 0)
-                return {h->folder.get(), path.substr(slash + 1)};
+            if (h->path.size() == start && path.compare(0, start, h->path) == 0)
+                return {h->folder.get(), path.substr(start)};
     }
     return {AT_FDCWD, path};
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "copyrun/FileSystem.h"
+#include "copyrun/posix/TargetFolderFacts.h"
 
 // Where a run's call reaches an entry: a directory descriptor and a name
 // relative to it. For a path in a folder the calling thread holds, the held
@@ -21,6 +22,11 @@ EntryAt ResolveEntry(const std::string& path);
 // The descriptor of the held folder `path` (ending in "/" as held), or -1
 // when the calling thread holds no folder of that path.
 int HeldFolder(const std::string& path);
+
+// What the run has learned of the held folder `path` (ending in "/" as
+// held), which lasts as long as the run holds it; null when the calling
+// thread holds no folder of that path.
+TargetFolderFacts* HeldFolderFacts(const std::string& path);
 
 // Holds the folders `srcPath` and `dstPath` for the calling thread, the
 // pass's own, until the object goes: each is opened once, a link typed as

@@ -6,7 +6,7 @@
 
 #include "platform/posix/RetryOnInterrupt.h"
 
-int CreateHiddenFile(int dir, std::string& name)
+int CreateHiddenFile(int dir, std::string& name, mode_t mode)
 {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 random{std::random_device{}()};
@@ -15,7 +15,7 @@ int CreateHiddenFile(int dir, std::string& name)
         for (std::size_t i = start; i < name.size(); ++i)
             name[i] = Letters[random() % (sizeof Letters - 1)];
         const int fd = RetryOnInterrupt(
-            [&] { return openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600); });
+            [&] { return openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode); });
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }

@@ -31,31 +31,19 @@ int ProcessUmask()
 
 bool HasDefaultAcl(const std::string& directory)
 {
-    thread_local std::string lastDirectory;
-    thread_local bool lastAnswer = true;
-    if (directory != lastDirectory) {
-        const bool none = getxattr(directory.c_str(), "system.posix_acl_default", nullptr, 0) < 0 &&
-                          (errno == ENODATA || errno == ENOTSUP);
-        lastAnswer = !none;
-        lastDirectory = directory;
-    }
-    return lastAnswer;
+    const bool none = getxattr(directory.c_str(), "system.posix_acl_default", nullptr, 0) < 0 &&
+                      (errno == ENODATA || errno == ENOTSUP);
+    return !none;
 }
 
-bool CreationGivesMode(const std::string& directory, mode_t mode)
+bool CreationMaskKeeps(mode_t mode)
 {
     const int mask = ProcessUmask();
-    return mask >= 0 && (mode & static_cast<mode_t>(mask)) == 0 && !HasDefaultAcl(directory);
+    return mask >= 0 && (mode & static_cast<mode_t>(mask)) == 0;
 }
 
 gid_t CreationGroup(const std::string& directory)
 {
-    thread_local std::string lastDirectory;
-    thread_local gid_t lastAnswer = 0;
-    if (directory != lastDirectory) {
-        struct stat st {};
-        lastAnswer = stat(directory.c_str(), &st) == 0 && (st.st_mode & S_ISGID) ? st.st_gid : getegid();
-        lastDirectory = directory;
-    }
-    return lastAnswer;
+    struct stat st {};
+    return stat(directory.c_str(), &st) == 0 && (st.st_mode & S_ISGID) ? st.st_gid : getegid();
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "copyrun/win32/FileIdentity.h"
+#include "platform/PathLevels.h"
 #include "platform/win32/FileHandle.h"
 #include "platform/win32/LongPath.h"
 #include "platform/win32/SystemError.h"
@@ -25,8 +26,7 @@ std::error_code Abandoned()
 // The directory part of a long path, its last "\" included.
 std::wstring DirectoryPart(const std::wstring& path)
 {
-    const std::size_t separator = path.find_last_of(L'\\');
-    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+    return path.substr(0, LastLevelStart(path, L"\\"));
 }
 
 // A new hidden file of a name no one holds in `directory`, open for writing

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "copyrun/win32/CopyThroughHiddenName.h"
+#include "platform/PathLevels.h"
 #include "platform/win32/FileHandle.h"
 #include "platform/win32/LongPath.h"
 #include "platform/win32/SystemError.h"
@@ -16,8 +17,8 @@ std::wstring ParentOf(const std::wstring& full)
     std::wstring path = full;
     while (path.ends_with(L'\\'))
         path.pop_back();
-    const std::size_t separator = path.rfind(L'\\');
-    return separator == std::wstring::npos ? path : path.substr(0, separator + 1);
+    const std::size_t start = LastLevelStart(path, L"\\");
+    return start == 0 ? path : path.substr(0, start);
 }
 
 // Whether this process's user may `right` in the directory open as `dir`,
@@ -100,7 +101,7 @@ std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targ
         return refused;
 
     const std::wstring target = EntryLongPath(targetPath);
-    if (target.size() - target.rfind(L'\\') - 1 > MAX_PATH - 5)  // the longest name NTFS holds is 255
+    if (target.size() - LastLevelStart(target, L"\\") > MAX_PATH - 5)  // the longest name NTFS holds is 255
         return SystemError(ERROR_FILENAME_EXCED_RANGE);
     // A target the dry run would create has nothing to ask about yet.
     const std::wstring dir = ParentOf(target);

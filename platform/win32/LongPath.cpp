@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/PathLevels.h"
 #include "platform/win32/WideText.h"
 
 namespace {
@@ -69,10 +70,8 @@ std::wstring EntryLongPath(const std::string& path)
     const std::wstring wide = WideFromUtf8(path);
     if (HasPrefix(wide))
         return wide;
-    std::size_t nameStart = wide.find_last_of(L"\\/");
-    if (nameStart != std::wstring::npos)
-        ++nameStart;
-    else
+    std::size_t nameStart = LastLevelStart(wide, L"\\/");
+    if (nameStart == 0)
         nameStart = wide.size() >= 2 && wide[1] == L':' ? 2 : 0;  // "C:name" or a bare name
     std::wstring directory = LongFromWide(nameStart > 0 ? wide.substr(0, nameStart) : L".\\");
     if (!directory.ends_with(L'\\'))

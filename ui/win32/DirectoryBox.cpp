@@ -3,6 +3,8 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include "platform/PathLevels.h"
+
 namespace {
 
 // The first item of a drop, which Windows holds until DragFinish.
@@ -38,10 +40,10 @@ std::wstring FolderOf(std::wstring path)
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return path;
-    const std::size_t separator = path.find_last_of(L"\\/");
-    if (separator != std::wstring::npos)
+    const std::size_t start = LastLevelStart(path, L"\\/");
+    if (start > 0)
         // A drive's root keeps its separator: "C:\".
-        path.resize(separator == 0 || path[separator - 1] == L':' ? separator + 1 : separator);
+        path.resize(start == 1 || path[start - 2] == L':' ? start : start - 1);
     return path;
 }
 

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <dirent.h>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -21,6 +20,7 @@
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
+#include "support/posix/ListingOrder.h"
 #include "support/posix/StallingMount.h"
 #include "support/posix/SteppedProcess.h"
 
@@ -31,19 +31,6 @@ namespace {
 
 constexpr std::size_t BigBlocks = 64;
 constexpr std::uintmax_t BigSize = std::uintmax_t{BigBlocks} << 20;
-
-// The names of `dir` in the order its listing gives them, without "." and "..".
-std::vector<std::string> ListingOrder(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    DIR* const d = opendir(dir.c_str());
-    for (const dirent* e; d && (e = readdir(d)) != nullptr;)
-        if (std::string name = e->d_name; name != "." && name != "..")
-            names.push_back(name);
-    if (d)
-        closedir(d);
-    return names;
-}
 
 class CliStop : public testing::Test {
 protected:

@@ -618,6 +618,9 @@ INSTANTIATE_TEST_SUITE_P(BeforeThePass, CliRefusal, testing::Values(
                 LengthNotGivenBox, Refused::Length, "-l '99999999999999999999': out of range"},
     RefusalCase{"length_hex_beyond_32_bits", {"-l", "$1FFFFFFFF"}, Plain, std::vector<std::string>{},
                 LengthNotGivenBox, Refused::Length, "-l '$1FFFFFFFF': out of range"},
+    RefusalCase{"length_beyond_32_bits_then_a_letter", {"-l", "99999999999999999999x"}, Plain,
+                std::vector<std::string>{}, LengthNotGivenBox, Refused::Length,
+                "-l '99999999999999999999x': not a number"},
     RefusalCase{"length_too_small", {"-l", "4"}, Plain, std::vector<std::string>{},
                 LengthTooSmallBox, Refused::Length, "-l '4': less than 5"},
     RefusalCase{"length_checked_before_source", {"-l", "-3"}, [](const TempDir& src, const TempDir& dst) {

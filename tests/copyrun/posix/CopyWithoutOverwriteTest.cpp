@@ -22,6 +22,7 @@
 
 #include "copyrun/FileSizeLimit.h"
 #include "copyrun/posix/CopyWithoutOverwrite.h"
+#include "copyrun/posix/HeldFolders.h"
 #include "support/DirectoryContents.h"
 #include "support/TempDir.h"
 #include "support/posix/AclValue.h"
@@ -657,6 +658,51 @@ TEST(RefusedName, FailsItsFileOnlyAndTheWayStays)
     EXPECT_EQ(EntryNames(dst.path()), (std::set<std::string>{"a", "b"}));
     EXPECT_EQ(ReadFile(dst / "b"), "b");
     EXPECT_EQ(reservations.count("b"), 0u) << "the file after the refused name took the way with a reservation";
+}
+
+// --- What a run learns of its target ----------------------------------------------
+
+// Calls tried that the target's file system lacks, by name.
+std::map<std::string, int> lacking;
+
+int CountedNoUnnamedFile(int dir, const char* directory, mode_t mode)
+{
+    ++lacking["unnamed file"];
+    return limited::NoUnnamedFile(dir, directory, mode);
+}
+
+int CountedNoRenameWithoutReplace(int dir, const char* from, const char* to)
+{
+    ++lacking["rename without replacing"];
+    return limited::NoRenameWithoutReplace(dir, from, to);
+}
+
+// A run into a network share's folder tries an unnamed file and a rename that
+// refuses to replace once, not once a file (each try a round trip there);
+// the next run, holding the folder anew, learns afresh, so what one run
+// learned never outlives it.
+TEST(TargetFolderFacts, ARunTriesWhatItsTargetLacksOnce)
+{
+    TempDir src, dst;
+    const CopyCalls calls{CountedNoUnnamedFile, SystemCopyCalls().copyRange, CountedNoRenameWithoutReplace,
+                          SystemCopyCalls().link};
+    const std::atomic<bool> never{false};
+    lacking.clear();
+    for (const char* run : {"first", "second"}) {
+        const std::unique_ptr<HeldFolders> held = HoldPosixFolders(src.slashed(), dst.slashed());
+        for (const char* name : {"a", "b", "c"}) {
+            const std::string file = std::string(run) + name;
+            WriteFile(src / file, file);
+            EXPECT_FALSE(CopyWithoutOverwrite(src.slashed() + file, dst.slashed() + file, never, nullptr,
+                                              ListedKind::RegularFile, calls))
+                << file;
+        }
+        EXPECT_EQ(lacking, (std::map<std::string, int>{{"unnamed file", 1}, {"rename without replacing", 1}}))
+            << run << " run";
+        lacking.clear();
+    }
+    EXPECT_EQ(EntryNames(dst.path()),
+              (std::set<std::string>{"firsta", "firstb", "firstc", "seconda", "secondb", "secondc"}));
 }
 
 // --- The way with a reservation -------------------------------------------------

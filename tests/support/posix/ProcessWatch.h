@@ -43,6 +43,25 @@ inline bool SignalPending(pid_t pid, int signal)
     return false;
 }
 
+// True while a thread of the process other than its main one is blocked in
+// system call `call`: /proc names a sleeping thread's call by its number
+// ("running" while the thread runs).
+inline bool OtherThreadBlockedIn(pid_t pid, long call)
+{
+    namespace fs = std::filesystem;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const fs::directory_entry& task : fs::directory_iterator(tasks, ec)) {
+        if (task.path().filename() == std::to_string(pid))
+            continue;
+        std::ifstream syscall(task.path() / "syscall");
+        long number = -1;
+        if (syscall >> number && number == call)
+            return true;
+    }
+    return false;
+}
+
 // How far the process has read `file`, from the position of a descriptor it
 // holds on it; 0 when it holds none.
 inline std::uintmax_t ReadPosition(pid_t pid, const std::filesystem::path& file)

@@ -8,19 +8,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include "support/posix/OnItsOwnFileSystem.h"
+
 namespace fs = std::filesystem;
-
-namespace {
-
-bool OnItsOwnFileSystem(const fs::path& mountPoint)
-{
-    struct stat inside {};
-    struct stat outside {};
-    return stat(mountPoint.c_str(), &inside) == 0 && stat(mountPoint.parent_path().c_str(), &outside) == 0 &&
-           inside.st_dev != outside.st_dev;
-}
-
-}  // namespace
 
 StallingMount::StallingMount(const fs::path& workDir, int seconds)
     : folder_(workDir / "stalling-folder")

@@ -1,8 +1,11 @@
 #include "support/posix/SteppedProcess.h"
 
+#include <chrono>
 #include <csignal>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 
 #include "support/posix/ProcessWatch.h"
 
@@ -43,15 +46,27 @@ bool SteppedProcess::RunUntilMidway(const std::filesystem::path& file, std::uint
 
 void SteppedProcess::Deliver(int signal)
 {
+    using Clock = std::chrono::steady_clock;
     kill(pid_, signal);
-    // Another thread of the process may take the signal; the held one takes
-    // it through a delivery stop, where it is passed on.
-    while (held_) {
+    // A thread that waits for signals takes it while the held one stays where
+    // it is: let on, the held one could finish the very work the signal is
+    // meant to catch before that thread is scheduled. Only where no thread
+    // has taken it after a while is the held one let on, to take it through
+    // a delivery stop, where it is passed on.
+    for (const auto patience = Clock::now() + std::chrono::seconds(5);
+         SignalPending(pid_, signal) && Clock::now() < patience;)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (held_ && SignalPending(pid_, signal)) {
         const bool delivering = stop_ == signal;
         Step(IsSignalDelivery(stop_) ? stop_ : 0);
-        if (delivering || !SignalPending(pid_, signal))
+        if (delivering)
             return;
     }
+    // The thread that dequeued the signal may not yet have acted on it; it
+    // has once it waits again. The held one stays held until then.
+    for (const auto giveUp = Clock::now() + std::chrono::seconds(30);
+         held_ && !OtherThreadBlockedIn(pid_, SYS_rt_sigtimedwait) && Clock::now() < giveUp;)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 bool SteppedProcess::Step(int signal)

@@ -27,7 +27,7 @@ void MakeOneEntryOfEachKind(const TempDir& dir)
 }
 
 // Both tests follow links; neither is true for what is missing or special.
-TEST(FileServices, DirectoryAndRegularFileTestsFollowLinks)
+TEST(PosixFileSystem, DirectoryAndRegularFileTestsFollowLinks)
 {
     FileSystem& files = SystemFileSystem();
     TempDir dir;
@@ -56,7 +56,7 @@ TEST(FileServices, DirectoryAndRegularFileTestsFollowLinks)
     }
 }
 
-TEST(FileServices, DirectoryCreationMakesOneLevelOnlyAndSaysWhyNot)
+TEST(PosixFileSystem, DirectoryCreationMakesOneLevelOnlyAndSaysWhyNot)
 {
     FileSystem& files = SystemFileSystem();
     TempDir dir;
@@ -81,7 +81,7 @@ TEST(FileServices, DirectoryCreationMakesOneLevelOnlyAndSaysWhyNot)
 
 // Any entry blocks a name: a directory or a dangling link in the target must
 // make the search go on to a numbered name rather than fail the copy.
-TEST(FileServices, NameTakenByEveryKindOfEntry)
+TEST(PosixFileSystem, NameTakenByEveryKindOfEntry)
 {
     FileSystem& files = SystemFileSystem();
     TempDir dir;

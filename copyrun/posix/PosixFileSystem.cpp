@@ -1,0 +1,100 @@
+#include "copyrun/posix/PosixFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "copyrun/posix/CopyWithoutOverwrite.h"
+#include "copyrun/posix/DirectoryListing.h"
+#include "copyrun/posix/DryRunChecks.h"
+#include "copyrun/posix/HeldFolders.h"
+#include "copyrun/posix/HiddenFile.h"
+#include "platform/PathLevels.h"
+#include "platform/posix/FileDescriptor.h"
+#include "platform/posix/LastError.h"
+
+bool PosixFileSystem::IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::IsRegularFile(const std::string& path)
+{
+    const EntryAt entry = ResolveEntry(path);
+    struct stat st {};
+    return fstatat(entry.folder, entry.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+std::unique_ptr<HeldFolders> PosixFileSystem::HoldFolders(const std::string& srcPath, const std::string& dstPath)
+{
+    return HoldPosixFolders(srcPath, dstPath);
+}
+
+bool PosixFileSystem::TargetShowsInSource(const std::string& srcPath, const std::string& dstPath)
+{
+    const EntryAt probe = ResolveEntry(dstPath + ".kalvorin-XXXXXX");
+    std::string name = probe.name;
+    const FileDescriptor made(CreateHiddenFile(probe.folder, name));
+    if (!made.valid())
+        return false;
+    const std::string seen = srcPath + name.substr(LastLevelStart(name, "/"));
+    const EntryAt inSource = ResolveEntry(seen);
+    struct stat st {};
+    const bool shows = fstatat(inSource.folder, inSource.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    unlinkat(probe.folder, name.c_str(), 0);
+    return shows;
+}
+
+std::error_code PosixFileSystem::MakeDirectory(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0777) != 0)
+        return LastError();
+    return {};
+}
+
+bool PosixFileSystem::NameTaken(const std::string& path)
+{
+    const EntryAt entry = ResolveEntry(path);
+    struct stat st {};
+    return fstatat(entry.folder, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::optional<FileId> PosixFileSystem::IdentityOf(const std::string& path)
+{
+    struct stat st {};
+    const int held = HeldFolder(path);
+    if ((held >= 0 ? fstat(held, &st) : stat(path.c_str(), &st)) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+std::unique_ptr<DirectoryListing> PosixFileSystem::List(const std::string& path)
+{
+    return PosixDirectoryListing::Open(path);
+}
+
+std::error_code PosixFileSystem::CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,
+                                               const std::string& targetPath, const std::atomic<bool>& abandon,
+                                               std::optional<FileId>* created)
+{
+    return CopyWithoutOverwrite(sourcePath, targetPath, abandon, created, sourceKind);
+}
+
+std::error_code PosixFileSystem::WhyNoDirectory(const std::string& path)
+{
+    return ::WhyNoDirectory(path);
+}
+
+std::error_code PosixFileSystem::WhyNoCopy(const std::string& sourcePath, const std::string& targetPath)
+{
+    return ::WhyNoCopy(*this, sourcePath, targetPath);
+}
+
+FileSystem& SystemFileSystem()
+{
+    // Never destroyed: a pass thread still running as the program ends
+    // must not meet a destroyed file system.
+    static PosixFileSystem* const files = new PosixFileSystem;
+    return *files;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "copyrun/FileSystem.h"
+
+// The file system on POSIX: paths and names as the bytes the system gives,
+// "/" between levels. Its listing is in DirectoryListing.h, the run's held
+// folders in HeldFolders.h, the copy in CopyWithoutOverwrite.h and the dry
+// run's checks in DryRunChecks.h.
+class PosixFileSystem final : public FileSystem {
+public:
+    char Separator() const override { return '/'; }
+    bool IsDirectory(const std::string& path) override;
+    bool IsRegularFile(const std::string& path) override;
+    std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) override;
+    bool TargetShowsInSource(const std::string& srcPath, const std::string& dstPath) override;
+    std::error_code MakeDirectory(const std::string& path) override;
+    bool NameTaken(const std::string& path) override;
+    std::optional<FileId> IdentityOf(const std::string& path) override;
+    std::unique_ptr<DirectoryListing> List(const std::string& path) override;
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                  const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
+    std::error_code WhyNoDirectory(const std::string& path) override;
+    std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath) override;
+};
