@@ -21,6 +21,12 @@ namespace {
 class Entry {
 public:
     Entry() = default;
+    static Entry FromBits(std::uint64_t bits)
+    {
+        Entry e;
+        e.bits_ = bits;
+        return e;
+    }
     Entry(std::array<char, 4> text, std::uint8_t size, std::uint8_t flags)
         : bits_(std::bit_cast<std::uint32_t>(text) | (std::uint64_t{size} << 32) | (std::uint64_t{flags} << 40))
     {
@@ -28,6 +34,7 @@ public:
 
     std::uint8_t Size() const { return static_cast<std::uint8_t>(bits_ >> 32); }
     std::uint8_t Flags() const { return static_cast<std::uint8_t>(bits_ >> 40); }
+    std::uint64_t Bits() const { return bits_; }
     char First() const { return std::bit_cast<std::array<char, 4>>(static_cast<std::uint32_t>(bits_))[0]; }
     void AddFlags(std::uint8_t flags) { bits_ |= std::uint64_t{flags} << 40; }
 
@@ -51,6 +58,7 @@ enum EntryFlag : std::uint8_t {
     AfterLetter = 8,    // written otherwise after a certain letter
     BeforeLetter = 16,  // written otherwise before certain letters
     ComposeBase = 32,   // a combining mark after it may compose another letter
+    LongWay = 64,       // a byte the block walk leaves to the character walk
 };
 
 constexpr char32_t FirstCombiningMark = 0x300;
@@ -86,6 +94,36 @@ bool IsWordOutput(std::string_view written)
 
 constexpr std::uint8_t RuleFlags = WordInitial | AfterLetter | BeforeLetter;
 
+// Where the block walk stands after a byte: a character ended (in a name,
+// or in a text of lines, where a LF ends a name), a LF just ended one, or a
+// lead byte 0xD0 or 0xD1 of a two-byte letter is pending.
+enum Context : unsigned {
+    AfterChar = 0,
+    AfterD0 = 1,
+    AfterD1 = 2,
+    LineAfterChar = 3,  // the line's form has begun: a LF ends it as it is
+    LineStart = 4,      // the line's form is empty: a LF needs the long way
+};
+constexpr unsigned ContextCount = 5;
+constexpr char32_t CyrillicFirst = 0x400;
+
+constexpr bool IsPending(unsigned row)
+{
+    return row == AfterD0 * 256 || row == AfterD1 * 256;
+}
+
+// The context after each byte, times 256: where its row of steps begins.
+template <bool Lines>
+constexpr std::array<std::uint16_t, 256> NextRow = [] {
+    std::array<std::uint16_t, 256> next{};
+    next.fill((Lines ? LineAfterChar : AfterChar) * 256);
+    next[0xD0] = AfterD0 * 256;
+    next[0xD1] = AfterD1 * 256;
+    if (Lines)
+        next['\n'] = LineStart * 256;
+    return next;
+}();
+
 // A scheme's rows laid out for lookup, with one separator: the code points
 // below U+0500 (ASCII, Latin, Cyrillic) directly, the rest searched.
 class CompiledScheme {
@@ -118,6 +156,7 @@ public:
         for (const DecomposedLetter& letter : scheme.decomposedLetters)
             Mark(letter.base, ComposeBase);
         std::ranges::sort(rest_, {}, &std::pair<char32_t, Entry>::first);
+        BuildSteps();
     }
 
     // A code point below U+0500.
@@ -131,10 +170,36 @@ public:
         return found != rest_.end() && found->first == cp ? found->second : low_[0];
     }
 
+    // What the byte b gives in the block walk (see Walk) after the bytes
+    // that leave it in the context whose row begins at `row`.
+    Entry Step(unsigned row, unsigned char b) const { return steps_[row + b]; }
+
     const NamingScheme& Scheme() const { return scheme_; }
     char SeparatorChar() const { return separator_; }
 
 private:
+    // ASCII and the two-byte block U+0400 to U+047F, its lead bytes giving
+    // nothing until their second byte; every other byte, the letters a rule
+    // changes or that give nothing (a line of them needs one separator), and
+    // the line breaks but a LF that ends a begun form go the long way.
+    void BuildSteps()
+    {
+        const Entry longWay({}, 0, LongWay);
+        steps_.fill(longWay);
+        for (const unsigned context : {AfterChar, LineAfterChar, LineStart}) {
+            for (unsigned b = 0; b < 0x80; ++b)
+                steps_[context * 256 + b] = b == '\n' || b == '\r' || low_[b].Size() == 0 ? longWay : low_[b];
+            steps_[context * 256 + 0xD0] = Entry();
+            steps_[context * 256 + 0xD1] = Entry();
+        }
+        steps_[LineAfterChar * 256 + '\n'] = MakeEntry("\n", 0);
+        for (const unsigned context : {AfterD0, AfterD1})
+            for (unsigned b = 0x80; b < 0xC0; ++b) {
+                const Entry e = low_[CyrillicFirst + ((context - AfterD0) << 6) + (b & 0x3F)];
+                steps_[context * 256 + b] = (e.Flags() & RuleFlags) || e.Size() == 0 ? longWay : e;
+            }
+    }
+
     Entry* Find(char32_t cp)
     {
         if (cp < low_.size())
@@ -163,6 +228,7 @@ private:
     char separator_;
     std::array<Entry, 0x500> low_;
     std::vector<std::pair<char32_t, Entry>> rest_;
+    std::array<Entry, ContextCount * 256> steps_;
 };
 
 const CompiledScheme& Compiled(const NamingScheme& scheme, char separator)
@@ -255,79 +321,199 @@ constexpr bool IsSeparatorChar(char c)
     return c == '_' || c == '-';
 }
 
-// Runs of "_" and "-" in [begin, end) become their first character, and
-// none stands at either end. Gives the new end.
-char* Squeeze(char* begin, char* end)
+// In each line of [begin, end) (a LF ends one): runs of "_" and "-" become
+// their first character, none stands at either end, and a line of them
+// only becomes one `separator`. Gives the new end.
+char* Squeeze(char* begin, char* end, char separator)
 {
     char* w = begin;
+    char* lineOut = begin;  // where the line's squeezed form begins
+    char* lineIn = begin;   // and where the line began
+    auto endLine = [&](const char* r) {
+        if (w > lineOut && IsSeparatorChar(w[-1]))
+            --w;
+        if (w == lineOut && r > lineIn)
+            *w++ = separator;
+    };
+    // A separator is dropped exactly when the character before it in its
+    // line was one too (kept or dropped), or when it begins the line: every
+    // character is written, and the end moves past the kept ones only.
+    bool afterSeparator = true;
     for (char* r = begin; r < end; ++r) {
-        if (IsSeparatorChar(*r) && (w == begin || IsSeparatorChar(w[-1])))
+        if (*r == '\n') {
+            endLine(r);
+            *w++ = '\n';
+            lineOut = w;
+            lineIn = r + 1;
+            afterSeparator = true;
             continue;
-        *w++ = *r;
+        }
+        const bool isSeparator = IsSeparatorChar(*r);
+        *w = *r;
+        w += !(isSeparator && afterSeparator);
+        afterSeparator = isSeparator;
     }
-    if (w > begin && IsSeparatorChar(w[-1]))
-        --w;
+    endLine(end);
     return w;
 }
 
-// The scheme's letters of `name` written at w, which has room for
-// MaxTransliterationSize(name.size()) bytes; gives their end.
-char* SchemeLettersInto(std::string_view name, const CompiledScheme& compiled, char* w)
-{
-    const NamingScheme& scheme = compiled.Scheme();
-    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
-    const auto* const end = p + name.size();
+// What the character before stands for in the scheme's rules: whether it
+// was a word character, and which it was.
+struct WalkState {
     bool inWord = false;
     char32_t before = 0;
-    while (p < end) {
-        // ASCII and the two-byte Russian letters, almost every byte of a real
-        // name, are looked up at once; the rest is decoded in full.
-        char32_t cp = *p;
-        Entry entry;
-        if (cp < 0x80) {
-            entry = compiled.Low(cp);
-            ++p;
-        } else if ((cp == 0xD0 || cp == 0xD1) && p + 1 < end && IsContinuation(p[1])) {
-            cp = ((cp & 0x1F) << 6) | (p[1] & 0x3F);
-            entry = compiled.Low(cp);
-            p += 2;
-        } else {
-            const Decoded decoded = Decode(compiled, p, end);
-            p += decoded.used;
-            if (IsCombiningMark(decoded.cp) && inWord && scheme.foldsLatin)
-                continue;  // an accent on the letter before it
-            cp = decoded.cp;
-            entry = decoded.entry;
+};
+
+// One character at p (with the mark that composes it) converted the long
+// way, every rule of the scheme applied, at w.
+void CharacterStep(const CompiledScheme& compiled, const unsigned char*& p, const unsigned char* end, char*& w,
+                   WalkState& state)
+{
+    const Decoded decoded = Decode(compiled, p, end);
+    p += decoded.used;
+    if (IsCombiningMark(decoded.cp) && state.inWord && compiled.Scheme().foldsLatin)
+        return;  // an accent on the letter before it
+    Entry entry = decoded.entry;
+    if (entry.Flags() & RuleFlags)
+        entry = ByRule(compiled, decoded.cp, entry, !state.inWord, state.before, p, end);
+    w = entry.WriteTo(w);
+    state = {(entry.Flags() & WordCharacter) != 0, decoded.cp};
+}
+
+constexpr std::size_t BlockSize = 8;
+
+// What the walk writes: a name's letters alone, its form, or the forms of
+// a text of names, each ended by a LF.
+enum class WalkOf { Letters, Name, Lines };
+
+// Converts [begin, end) at w, which has room for MaxTransliterationSize
+// bytes of it; gives the end of what it wrote. A name's form, unlike its
+// letters, is never empty unless the name is: one separator stands where
+// its letters are none; squeezing comes after the walk. In lines mode a LF
+// ends a name and is copied, a CR before it is dropped, and each empty name
+// adds one to `emptyNames`.
+//
+// Almost every byte of a real name is ASCII or half of a Russian letter,
+// and what such a byte gives depends only on the byte and on the byte
+// before it: a block of bytes is converted by one lookup each, with no
+// branch, and where a byte in it needs more (another character, a letter a
+// rule changes or that gives nothing, a mark, a line break that needs a
+// separator or a count), what the bytes before it gave is kept and that
+// character alone goes the long way. The state the long way needs is that of the character before
+// it: the one the long way took last, or else a plain one, read back from
+// its bytes. In lines mode a form is empty exactly when nothing or a LF
+// stands before its end.
+template <WalkOf Of>
+char* Walk(const CompiledScheme& compiled, const unsigned char* const begin, const unsigned char* const end, char* w,
+           std::size_t& emptyNames)
+{
+    constexpr bool Lines = Of == WalkOf::Lines;
+    constexpr auto& Next = NextRow<Lines>;
+    const char* const outBegin = w;
+    const unsigned char* p = begin;
+    const unsigned char* longWayEnd = begin;  // where the long way stopped last
+    WalkState longWayState;                   // and the state it left there
+
+    auto formEmpty = [&] { return w == outBegin || (Lines && w[-1] == '\n'); };
+    auto nameEmpty = [&] { return p == begin || (Lines && p[-1] == '\n'); };
+
+    auto longWay = [&] {
+        if (Lines && (*p == '\n' || (*p == '\r' && p + 1 < end && p[1] == '\n'))) {
+            if (formEmpty()) {
+                if (nameEmpty())
+                    ++emptyNames;
+                else
+                    *w++ = compiled.SeparatorChar();
+            }
+            p += *p == '\r' ? 2 : 1;
+            *w++ = '\n';
+            longWayEnd = p;
+            longWayState = {};
+            return;
         }
-        // The marks of U+0300 to U+036F begin with 0xCC or 0xCD: the byte
-        // after a letter is looked at first, as it is almost never one.
-        if (p < end && (*p & 0xFE) == 0xCC && (entry.Flags() & ComposeBase)) {
-            const Decoded composed = Compose(compiled, entry, cp, p, end);
-            p += composed.used;
-            cp = composed.cp;
-            entry = composed.entry;
+        if (p != longWayEnd) {
+            // A mark that composes the two-byte letter before it takes that
+            // letter back. The marks of U+0300 to U+036F begin with 0xCC or
+            // 0xCD.
+            if ((*p & 0xFE) == 0xCC && p[-1] >= 0x80) {
+                const char32_t letter = ((p[-2] & 0x1FU) << 6) | (p[-1] & 0x3FU);
+                const Entry entry = compiled.Low(letter);
+                if ((entry.Flags() & ComposeBase) && Compose(compiled, entry, letter, p, end).used != 0) {
+                    w -= entry.Size();
+                    p -= 2;
+                }
+            }
+            if (p != longWayEnd) {
+                const char32_t cp = p[-1] < 0x80 ? p[-1] : ((p[-2] & 0x1FU) << 6) | (p[-1] & 0x3FU);
+                longWayState = {(compiled.Low(cp).Flags() & WordCharacter) != 0, cp};
+            }
         }
-        if (entry.Flags() & RuleFlags)
-            entry = ByRule(compiled, cp, entry, !inWord, before, p, end);
-        w = entry.WriteTo(w);
-        inWord = entry.Flags() & WordCharacter;
-        before = cp;
+        CharacterStep(compiled, p, end, w, longWayState);
+        longWayEnd = p;
+    };
+    auto rowAfterLongWay = [&]() -> unsigned {
+        if (!Lines)
+            return AfterChar * 256;
+        return (formEmpty() ? LineStart : LineAfterChar) * 256;
+    };
+
+    unsigned row = (Lines ? LineStart : AfterChar) * 256;
+    while (static_cast<std::size_t>(end - p) > BlockSize) {
+        std::array<char*, BlockSize> outAt;
+        unsigned next = row;
+        std::uint64_t seen = 0;
+        for (std::size_t i = 0; i < BlockSize; ++i) {
+            const unsigned char b = p[i];
+            outAt[i] = w;
+            const Entry step = compiled.Step(next, b);
+            w = step.WriteTo(w);
+            seen |= step.Bits();
+            next = Next[b];
+        }
+        if (!(Entry::FromBits(seen).Flags() & LongWay)) {
+            p += BlockSize;
+            row = next;
+            continue;
+        }
+        // What the bytes before the first that goes the long way gave stays.
+        std::size_t first = 0;
+        for (next = row; !(compiled.Step(next, p[first]).Flags() & LongWay); ++first)
+            next = Next[p[first]];
+        w = outAt[first];
+        row = next;
+        p += first;
+        if (IsPending(row))
+            --p;  // the lead byte before gave nothing yet: its character goes the long way
+        longWay();
+        row = rowAfterLongWay();
     }
+    // The last bytes one at a time, which ends a lead byte left over at the end.
+    while (p < end) {
+        const Entry step = compiled.Step(row, *p);
+        if (step.Flags() & LongWay) {
+            if (IsPending(row))
+                --p;
+            longWay();
+            row = rowAfterLongWay();
+            continue;
+        }
+        w = step.WriteTo(w);
+        row = Next[*p++];
+    }
+    if (IsPending(row)) {
+        --p;
+        longWay();
+    }
+    if (Of != WalkOf::Letters && formEmpty() && !nameEmpty())
+        *w++ = compiled.SeparatorChar();
     return w;
 }
 
-// The form of one name at w: its letters, squeezed if asked, and one
-// separator where that leaves nothing of a name that is not empty. Gives
-// its end.
-char* NameFormInto(std::string_view name, const CompiledScheme& compiled, bool squeeze, char* w)
+template <WalkOf Of>
+char* WalkText(std::string_view text, const CompiledScheme& compiled, char* w, std::size_t& emptyNames)
 {
-    char* const start = w;
-    w = SchemeLettersInto(name, compiled, w);
-    if (squeeze)
-        w = Squeeze(start, w);
-    if (w == start && !name.empty())
-        *w++ = compiled.SeparatorChar();
-    return w;
+    const auto* const p = reinterpret_cast<const unsigned char*>(text.data());
+    return Walk<Of>(compiled, p, p + text.size(), w, emptyNames);
 }
 
 }  // namespace
@@ -341,7 +527,8 @@ void AppendSchemeLetters(std::string_view name, const NamingScheme& scheme, char
 {
     const std::size_t start = out.size();
     out.resize(start + MaxTransliterationSize(name.size()));
-    char* const end = SchemeLettersInto(name, Compiled(scheme, separator), out.data() + start);
+    std::size_t noLines = 0;
+    char* const end = WalkText<WalkOf::Letters>(name, Compiled(scheme, separator), out.data() + start, noLines);
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
@@ -353,8 +540,11 @@ void AppendNameForm(std::string_view name, const NamingOptions& options, std::st
     }
     const std::size_t start = out.size();
     out.resize(start + MaxTransliterationSize(name.size()));
-    char* const end =
-        NameFormInto(name, Compiled(*options.scheme, options.separator), options.squeeze, out.data() + start);
+    const CompiledScheme& compiled = Compiled(*options.scheme, options.separator);
+    std::size_t noLines = 0;
+    char* end = WalkText<WalkOf::Name>(name, compiled, out.data() + start, noLines);
+    if (options.squeeze)
+        end = Squeeze(out.data() + start, end, compiled.SeparatorChar());
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
@@ -363,21 +553,8 @@ char* NameFormLinesInto(std::string_view lines, char* out, std::size_t& emptyNam
     if (IsDefaultNaming(options))
         return TransliterateLinesInto(lines, out, emptyNames);
     const CompiledScheme& compiled = Compiled(*options.scheme, options.separator);
-    while (!lines.empty()) {
-        const std::size_t lf = lines.find('\n');
-        std::string_view name = lines.substr(0, lf);
-        const bool ended = lf != std::string_view::npos;
-        if (ended && name.ends_with('\r'))
-            name.remove_suffix(1);
-        if (name.empty() && ended)
-            ++emptyNames;
-        out = NameFormInto(name, compiled, options.squeeze, out);
-        if (!ended)
-            break;
-        *out++ = '\n';
-        lines.remove_prefix(lf + 1);
-    }
-    return out;
+    char* const end = WalkText<WalkOf::Lines>(lines, compiled, out, emptyNames);
+    return options.squeeze ? Squeeze(out, end, compiled.SeparatorChar()) : end;
 }
 
 bool ConvertName(std::string_view sname, std::string& result, LogSink& log, const NamingOptions& options)

@@ -27,8 +27,8 @@ FileResult DoOneFile(const std::string& entryName, ListedKind entryKind, const C
     // search goes on to the next free number, as for a name taken before,
     // with as many tries as the search has candidates.
     for (std::int32_t tries = 0;; ++tries) {
-        if (tries == CandidateCount ||
-            !search.FindFree(paths.DstPath, name.base, name.extension, maxLength, files, targetPath)) {
+        if (tries == CandidateCount || !search.FindFree(paths.DstPath, name.base, name.extension, maxLength, files,
+                                                        targetPath, context.naming.squeeze)) {
             AddBlockToLog(log, NoFreeNameBlock(entryName));
             return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt, {}};
         }

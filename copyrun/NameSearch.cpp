@@ -26,7 +26,7 @@ void NameSearch::LearnTarget(FileSystem& files, const std::string& dstPath)
 }
 
 bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std::string_view extension,
-                          std::size_t maxLength, FileSystem& files, std::string& targetPath)
+                          std::size_t maxLength, FileSystem& files, std::string& targetPath, bool squeeze)
 {
     // The counters of each width: 0 alone, then 1 to 9, 10 to 99, ...
     std::int32_t first = 0;
@@ -37,7 +37,7 @@ bool NameSearch::FindFree(const std::string& dstPath, std::string_view base, std
         std::int32_t counter = known != stops_.end() ? std::max(known->second, first) : first;
         for (; counter < end; ++counter) {
             targetPath.assign(dstPath);
-            AppendCandidate(targetPath, counter, base, maxLength);
+            AppendCandidate(targetPath, counter, base, maxLength, squeeze);
             targetPath += extension;
             const std::string_view name = std::string_view(targetPath).substr(dstPath.size());
             if (!known_.MayBeTaken(name) && files.ListingShowsIfTaken(targetPath))

@@ -42,14 +42,14 @@ public:
 
     // Sets `targetPath` to the first free target path in `dstPath`: the
     // candidate of each counter in turn (see AppendCandidate), followed by
-    // `extension`; `base` and `extension` are a converted name as the copy
-    // takes it (see ConvertEntryName), so every candidate is in the form
-    // `files` creates. A candidate is free when `files` finds no entry of
-    // its name, or when it is known free.
-    // Counters known to give taken names are not tested again.
-    // False when no candidate is free.
+    // `extension`, each cut as `squeeze` says (see AppendCandidate);
+    // `base` and `extension` are a converted name as the copy takes it (see
+    // ConvertEntryName), so every candidate is in the form `files` creates. A
+    // candidate is free when `files` finds no entry of its name, or when it
+    // is known free. Counters known to give taken names are not tested
+    // again. False when no candidate is free.
     bool FindFree(const std::string& dstPath, std::string_view base, std::string_view extension, std::size_t maxLength,
-                  FileSystem& files, std::string& targetPath);
+                  FileSystem& files, std::string& targetPath, bool squeeze = false);
 
     // The name the last search found is taken now (its copy was made): the
     // next search of its candidates, where they clashed before, starts past

@@ -18,10 +18,10 @@ bool IsDotFileName(std::string_view entryName)
     return entryName.size() > 1 && ExtensionStart(entryName) == 0;
 }
 
-// Sets `out` to the form of `base`, cut to `maxLength` characters. The
-// default's form of a part does not depend on what follows it, so it is
-// converted a part at a time until the cut is reached; a scheme's form may
-// depend on the whole, so it is made whole.
+// Sets `out` to the form of `base`, cut to `maxLength` characters (see
+// CutLength). The default's form of a part does not depend on what follows
+// it, so it is converted a part at a time until the cut is reached; a
+// scheme's form may depend on the whole, so it is made whole.
 void CutBaseForm(std::string_view base, std::size_t maxLength, const NamingOptions& naming, std::string& out)
 {
     out.clear();
@@ -35,8 +35,7 @@ void CutBaseForm(std::string_view base, std::size_t maxLength, const NamingOptio
             base.remove_prefix(size);
         }
     }
-    if (out.size() > maxLength)
-        out.resize(maxLength);
+    out.resize(CutLength(out, maxLength, naming.squeeze));
 }
 
 }  // namespace
@@ -47,7 +46,18 @@ std::size_t ExtensionStart(std::string_view name)
     return mark != std::string_view::npos && name[mark] == '.' ? mark : name.size();
 }
 
-void AppendCandidate(std::string& out, std::int32_t counter, std::string_view base, std::size_t maxLength)
+std::size_t CutLength(std::string_view candidate, std::size_t maxLength, bool squeeze)
+{
+    if (candidate.size() <= maxLength)
+        return candidate.size();
+    std::size_t length = maxLength;
+    if (squeeze)
+        while (length > 1 && (candidate[length - 1] == '_' || candidate[length - 1] == '-'))
+            --length;
+    return length;
+}
+
+void AppendCandidate(std::string& out, std::int32_t counter, std::string_view base, std::size_t maxLength, bool squeeze)
 {
     const std::size_t start = out.size();
     if (counter > 0) {
@@ -56,8 +66,7 @@ void AppendCandidate(std::string& out, std::int32_t counter, std::string_view ba
         out.append(digits, end);
     }
     out.append(base);
-    if (out.size() - start > maxLength)
-        out.resize(start + maxLength);
+    out.resize(start + CutLength(std::string_view(out).substr(start), maxLength, squeeze));
 }
 
 bool ConvertEntryName(std::string_view entryName, std::size_t maxLength, const FileSystem& rules,

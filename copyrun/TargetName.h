@@ -19,11 +19,19 @@ inline constexpr std::int32_t CandidateCount = 1'000'000;
 // otherwise at the end, so the extension is empty and all is base.
 std::size_t ExtensionStart(std::string_view name);
 
+// How much of `candidate` (a converted base, a number in front or not)
+// stays when it is cut to `maxLength` characters. With `squeeze`, a
+// separator ("_" or "-") that the cut leaves at its end goes too, as
+// squeezing leaves none at the end of a base.
+std::size_t CutLength(std::string_view candidate, std::size_t maxLength, bool squeeze);
+
 // Appends the base part of candidate `counter` (0 to CandidateCount - 1) to
 // `out`: the number in decimal (none for 0) directly in front of the
-// converted base, cut to `maxLength` characters. The number goes first, so
-// a cut takes the base's last characters; what `out` held stays as it was.
-void AppendCandidate(std::string& out, std::int32_t counter, std::string_view base, std::size_t maxLength);
+// converted base, cut to `maxLength` characters (see CutLength). The number
+// goes first, so a cut takes the base's last characters; what `out` held
+// stays as it was.
+void AppendCandidate(std::string& out, std::int32_t counter, std::string_view base, std::size_t maxLength,
+                     bool squeeze = false);
 
 // The name a copy takes before any number, base and extension apart; the
 // plain name (candidate 0) is the two together.

@@ -22,5 +22,11 @@ inline const std::string ProgramErrorCaption = "Kalvorin";
 inline const std::string StartHelpDescription = "Copies files into a folder under web-safe names.";
 inline const std::string StartSourceHelp = "The folder to copy from.";
 inline const std::string StartTargetHelp = "The folder to copy into.";
+inline const std::string StartSchemeHelp =
+    "Transliterate by scheme NAME (see kalvorin-cli --list-schemes); every "
+    "scheme but kalvorin writes accented Latin letters as their base letters.";
+inline const std::string StartSeparatorHelp =
+    "Write C (_ or -) for every character the scheme does not keep (default _).";
+inline const std::string StartSqueezeHelp = "Merge runs of _ and - into one, none at either end.";
 inline const std::string StartTooManyFolders = "at most two folders are taken, SOURCE and TARGET";
 inline const std::string StartRefusalHint = "Try 'kalvorin --help'.";

@@ -17,6 +17,11 @@ std::optional<QStringList> ReadStartArguments(const QStringList& arguments)
     parser.setApplicationDescription(QString::fromStdString(StartHelpDescription));
     parser.addHelpOption();
     parser.addVersionOption();
+    // The naming options are taken out before (TakeNamingArguments), as on
+    // Windows; they are here for --help to tell them.
+    parser.addOption({QStringLiteral("scheme"), QString::fromStdString(StartSchemeHelp), QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("separator"), QString::fromStdString(StartSeparatorHelp), QStringLiteral("C")});
+    parser.addOption({QStringLiteral("squeeze"), QString::fromStdString(StartSqueezeHelp)});
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QString::fromStdString(StartSourceHelp),
                                  QStringLiteral("[SOURCE"));
     parser.addPositionalArgument(QStringLiteral("TARGET"), QString::fromStdString(StartTargetHelp),

@@ -86,6 +86,32 @@ TEST(CliScheme, CopyNamesFilesAsConvertShowsThem)
     }
 }
 
+// Squeezed, a cut to the maximum length leaves no separator at the end of
+// the base, in the copy and in what convert shows alike.
+TEST(CliScheme, SqueezedCutEndsInNoSeparator)
+{
+    const struct {
+        std::vector<std::string> options;
+        const char* name;
+        const char* named;
+    } cases[] = {
+        {With(WebHyphens, {"-l", "5"}), "fooo bar.txt", "fooo.txt"},
+        {With(WebHyphens, {"-l", "5"}), "Фото 2024.jpg", "foto.jpg"},
+        {{"--scheme", "ua", "--squeeze", "-l", "5"}, "Їжак і ґанок.png", "yizha.png"},
+        {{"--scheme", "ua", "--squeeze", "-l", "7"}, "Їжак і ґанок.png", "yizhak.png"},
+        {{"--scheme", "web", "--separator", "-", "-l", "5"}, "fooo bar.txt", "fooo-.txt"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult shown = RunCli(With(With({"convert", "--file-names"}, c.options), {c.name}));
+        EXPECT_EQ(shown.out, std::string(c.named) + "\n") << c.name;
+        TempDir src, dst;
+        WriteFile(src / c.name, c.name);
+        const ProcessResult copy = RunCli(With(With({"copy"}, c.options), {src.path(), dst.path()}));
+        ASSERT_EQ(copy.status, 0) << copy.out << copy.err;
+        EXPECT_TRUE(fs::exists(dst / c.named)) << c.name;
+    }
+}
+
 TEST(CliScheme, WebHyphensGiveTheNamesSearchEnginesAskFor)
 {
     TempDir src, dst;

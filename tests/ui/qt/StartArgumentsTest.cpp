@@ -104,7 +104,8 @@ private slots:
     }
 
     // The program itself: a command line it cannot use ends it with the
-    // usage status and a hint, before any window shows; --version answers.
+    // usage status and a hint, before any window shows; --version answers,
+    // and --help tells the naming options it takes.
     // (Three folders wait for their box to be closed: see above.)
     void programRefusesAnUnusableCommandLine_data()
     {
@@ -113,6 +114,9 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::newRow("unknown option") << QStringList{"--fast"} << 64 << "Try 'kalvorin --help'.";
         QTest::newRow("version") << QStringList{"--version"} << 0 << "Kalvorin 0.1.0.22";
+        QTest::newRow("help tells --scheme") << QStringList{"--help"} << 0 << "--scheme <NAME>";
+        QTest::newRow("help tells --separator") << QStringList{"--help"} << 0 << "--separator <C>";
+        QTest::newRow("help tells --squeeze") << QStringList{"--help"} << 0 << "--squeeze";
     }
 
     void programRefusesAnUnusableCommandLine()
