@@ -10,8 +10,12 @@
 inline const std::string StartUsageCaption = "Kalvorin";
 // Shown for --help or -h, and for a command line of more than two folders.
 inline const std::string StartUsageBox =
-    "Запуск: kalvorin [КАТАЛОГ-ИСТОЧНИК [КАТАЛОГ-ЦЕЛЬ]]\n\n"
-    "Принимается не более двух каталогов: первый — источник, второй — цель.";
+    "Запуск: kalvorin [КЛЮЧИ] [КАТАЛОГ-ИСТОЧНИК [КАТАЛОГ-ЦЕЛЬ]]\n\n"
+    "Принимается не более двух каталогов: первый — источник, второй — цель.\n\n"
+    "Ключи имён:\n"
+    "  --scheme ИМЯ — схема транслитерации (список: kalvorin-cli --list-schemes);\n"
+    "  --separator - — дефис вместо «_» для прочих знаков;\n"
+    "  --squeeze — без повторов «_» и «-» и без них по краям.";
 
 // The caption of the box that shows an error which ended what the window
 // was doing.
