@@ -15,10 +15,12 @@ const char* const UsageText =
     "        -l, --max-length N  with --file-names: longest base name (default 50)\n"
     "        -0, --null          names read and printed end with NUL, not a line\n"
     "                            break (for find -print0 and xargs -0)\n"
-    "  kalvorin-cli copy [-l N] [--create-target] [-n] [-v] [NAMING...] [--] SOURCE TARGET\n"
+    "  kalvorin-cli copy [-r] [-l N] [--create-target] [-n] [-v] [NAMING...] [--] SOURCE TARGET\n"
     "      Copy every file at the top level of SOURCE into TARGET under its\n"
     "      web-safe name, never overwriting anything; the log goes to standard\n"
     "      output.\n"
+    "        -r, --recursive     copy every folder below SOURCE too, each as a new\n"
+    "                            folder under its web-safe name\n"
     "        -l, --max-length N  longest base name, the number in front included (default 50)\n"
     "        --create-target     create TARGET (one level) when it does not exist\n"
     "        -n, --dry-run       write nothing; report the name each file would get\n"
@@ -124,6 +126,7 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     copy->add_flag("--create-target", copyRequest.createTarget);
     copy->add_flag("-n,--dry-run", copyRequest.dryRun);
     copy->add_flag("-v,--verbose", copyRequest.verbose);
+    copy->add_flag("-r,--recursive", copyRequest.recursive);
     NamingTexts copyNaming;
     AddNamingOptions(*copy, copyNaming);
     copy->add_option("SOURCE", copyRequest.source)->required();

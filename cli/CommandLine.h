@@ -24,7 +24,8 @@ struct CopyRequest {
     std::string maxLengthText = "50";
     bool createTarget = false;
     bool dryRun = false;
-    bool verbose = false;  // each copy said on standard output, as cp -v says it
+    bool verbose = false;    // each copy said on standard output, as cp -v says it
+    bool recursive = false;  // every folder below SOURCE copied too
     std::string source;
     std::string target;
     NamingOptions naming;

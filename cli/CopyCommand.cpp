@@ -33,9 +33,15 @@ int StatusOf(const std::optional<PassOutcome>& outcome)
 
 int RunCopy(const CopyRequest& request)
 {
+    FileSystem& system = SystemFileSystem();
+    // Refused before anything is tried where the file system cannot hold a
+    // tree's folders for the walk: never a walk that would go wrong.
+    if (request.recursive && system.LongestFolderPath() == 0) {
+        WriteErr("kalvorin-cli: --recursive is not supported on this system\n");
+        return ExitStatus::Refused;
+    }
     StopPassOnSignals();
     ProgressTicker progress;
-    FileSystem& system = SystemFileSystem();
     const RefusalReasons reasons(request, system);
     auto host = std::make_shared<ConsoleHost>(request.createTarget, progress, reasons);
     DryRunFileSystem dryRun(system, *host);
@@ -50,6 +56,7 @@ int RunCopy(const CopyRequest& request)
     };
     options.passEnded = [&outcome](const PassOutcome& ended) { outcome = ended; };
     options.naming = request.naming;
+    options.recursive = request.recursive;
 
     RunPaths paths;
     StartBtnClick({request.maxLengthText, request.source, request.target}, paths, host, options);

@@ -20,11 +20,20 @@ public:
     {
         return inner_.HoldFolders(srcPath, dstPath);
     }
+    std::unique_ptr<HeldFolders> HoldSubfolder(const std::string& path, bool read, std::error_code& error) override
+    {
+        return inner_.HoldSubfolder(path, read, error);
+    }
+    std::size_t LongestFolderPath() const override { return inner_.LongestFolderPath(); }
     bool TargetShowsInSource(const std::string& srcPath, const std::string& dstPath) override
     {
         return inner_.TargetShowsInSource(srcPath, dstPath);
     }
     std::error_code MakeDirectory(const std::string& path) override { return inner_.MakeDirectory(path); }
+    std::error_code MakeFolderCopy(const std::string& sourcePath, const std::string& targetPath) override
+    {
+        return inner_.MakeFolderCopy(sourcePath, targetPath);
+    }
     bool NameTaken(const std::string& path) override { return inner_.NameTaken(path); }
     bool ListingShowsIfTaken(const std::string& path) const override { return inner_.ListingShowsIfTaken(path); }
     void ToCreatedForm(std::string& path) const override { inner_.ToCreatedForm(path); }

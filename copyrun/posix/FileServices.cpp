@@ -1,3 +1,4 @@
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,13 @@ public:
         return HoldPosixFolders(srcPath, dstPath);
     }
 
+    std::unique_ptr<HeldFolders> HoldSubfolder(const std::string& path, bool read, std::error_code& error) override
+    {
+        return HoldPosixSubfolder(path, read, error);
+    }
+
+    std::size_t LongestFolderPath() const override { return PATH_MAX - NAME_MAX - 1; }
+
     bool TargetShowsInSource(const std::string& srcPath, const std::string& dstPath) override
     {
         const EntryAt probe = ResolveEntry(dstPath + ".kalvorin-XXXXXX");
@@ -53,7 +61,8 @@ public:
 
     std::error_code MakeDirectory(const std::string& path) override
     {
-        if (mkdir(path.c_str(), 0777) != 0)
+        const EntryAt entry = ResolveEntry(path);
+        if (mkdirat(entry.folder, entry.name.c_str(), 0777) != 0)
             return LastError();
         return {};
     }

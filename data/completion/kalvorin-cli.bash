@@ -54,7 +54,7 @@ _kalvorin_cli()
         return
     fi
     if [[ $cur == -* && -z $after_dashes ]]; then
-        COMPREPLY=($(compgen -W '-l --max-length --create-target -n --dry-run -v --verbose --scheme --separator --squeeze --help --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-r --recursive -l --max-length --create-target -n --dry-run -v --verbose --scheme --separator --squeeze --help --' -- "$cur"))
         return
     fi
     # Folder names one a line, taken whole: a space or a quote in a name is

@@ -17,4 +17,5 @@ complete -c kalvorin-cli -n "__fish_seen_subcommand_from convert" -s 0 -l null -
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -l create-target -d 'Create the target when it does not exist'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s n -l dry-run -d 'Write nothing; show the names'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s v -l verbose -d 'Print each copy as cp -v does'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s r -l recursive -d 'Copy every folder below SOURCE too'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -a '(__fish_complete_directories)'
