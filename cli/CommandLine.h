@@ -26,12 +26,18 @@ struct CopyRequest {
     bool dryRun = false;
     bool verbose = false;    // each copy said on standard output, as cp -v says it
     bool recursive = false;  // every folder below SOURCE copied too
+    std::string mapPath;     // --map: the map file to write; empty for none
     std::string source;
     std::string target;
     NamingOptions naming;
 };
 
-using Request = std::variant<ShowHelp, ShowVersion, ShowSchemes, UsageError, ConvertRequest, CopyRequest>;
+struct UndoRequest {
+    bool dryRun = false;
+    std::string mapPath;
+};
+
+using Request = std::variant<ShowHelp, ShowVersion, ShowSchemes, UsageError, ConvertRequest, CopyRequest, UndoRequest>;
 
 // Reads the arguments after the program's name. `copy` takes its options
 // anywhere before "--"; `convert` takes them before its first name, so that

@@ -1,13 +1,18 @@
 #include "cli/CopyCommand.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/ConsoleHost.h"
 #include "cli/DryRunFileSystem.h"
+#include "cli/EntryStamp.h"
+#include "cli/MapFileSystem.h"
 #include "cli/ProgressTicker.h"
 #include "cli/RefusalReasons.h"
+#include "cli/ShellQuoting.h"
 #include "cli/StandardStreams.h"
 #include "cli/StopSignals.h"
 #include "cli/VerboseFileSystem.h"
@@ -29,6 +34,33 @@ int StatusOf(const std::optional<PassOutcome>& outcome)
     return ExitStatus::Done;
 }
 
+// The map file of --map, created before the run as a new file, and the
+// folder its relative paths are read from (the map's paths are absolute, so
+// that undo reads them from anywhere); none without --map and in a dry run,
+// which refuses, as the real run would, a name already taken. The
+// refusal's text when it cannot be made.
+std::optional<std::string> OpenMap(const CopyRequest& request, FileSystem& system,
+                                   std::unique_ptr<std::FILE, int (*)(std::FILE*)>& map, std::string& workingFolder)
+{
+    if (request.mapPath.empty())
+        return std::nullopt;
+    if (!CanStampEntries())
+        return "--map is not supported on this system";
+    std::error_code error;
+    workingFolder = std::filesystem::current_path(error).string() + system.Separator();
+    if (error)
+        return "the working folder: " + error.message();
+    if (request.dryRun) {
+        if (system.NameTaken(request.mapPath))
+            error = std::make_error_code(std::errc::file_exists);
+    } else {
+        map.reset(CreateMapFile(request.mapPath, error));
+    }
+    if (error)
+        return ShellQuoted(request.mapPath) + ": " + error.message();
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunCopy(const CopyRequest& request)
@@ -40,12 +72,19 @@ int RunCopy(const CopyRequest& request)
         WriteErr("kalvorin-cli: --recursive is not supported on this system\n");
         return ExitStatus::Refused;
     }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> mapFile(nullptr, std::fclose);
+    std::string workingFolder;
+    if (const std::optional<std::string> refused = OpenMap(request, system, mapFile, workingFolder)) {
+        WriteErr("kalvorin-cli: " + *refused + "\n");
+        return ExitStatus::Refused;
+    }
     StopPassOnSignals();
     ProgressTicker progress;
     const RefusalReasons reasons(request, system);
     auto host = std::make_shared<ConsoleHost>(request.createTarget, progress, reasons);
     DryRunFileSystem dryRun(system, *host);
-    FileSystem& files = request.dryRun ? dryRun : system;
+    MapFileSystem mapped(system, mapFile.get(), workingFolder);
+    FileSystem& files = request.dryRun ? static_cast<FileSystem&>(dryRun) : mapFile ? mapped : system;
     VerboseFileSystem verbose(files, progress, request.dryRun);
 
     std::optional<PassOutcome> outcome;
@@ -65,6 +104,11 @@ int RunCopy(const CopyRequest& request)
     if (const int signal = StopSignal()) {
         WriteErr(std::string("kalvorin-cli: the run was stopped by ") + StopSignalName(signal) + "\n");
         return ExitStatus::Stopped(signal);
+    }
+    if (const std::error_code failed = mapped.Failure()) {
+        WriteErr("kalvorin-cli: " + ShellQuoted(request.mapPath) + ": " + failed.message() +
+                 "; the run stopped, the map holds what was made before\n");
+        return ExitStatus::NotAllDone;
     }
     return StatusOf(outcome);
 }

@@ -11,6 +11,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/CopyCommand.h"
 #include "cli/StandardStreams.h"
+#include "cli/UndoCommand.h"
 #include "copyrun/ExitStatus.h"
 #include "copyrun/FileSizeLimit.h"
 
@@ -35,6 +36,8 @@ int Dispatch(const Request& request)
                 return ExitStatus::Usage;
             } else if constexpr (std::is_same_v<R, ConvertRequest>) {
                 return RunConvert(r);
+            } else if constexpr (std::is_same_v<R, UndoRequest>) {
+                return RunUndo(r);
             } else {
                 return RunCopy(r);
             }

@@ -293,7 +293,12 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
     UsageCase{"convert_length_without_value", {"convert", "--file-names", "-l"}, 64,
               "kalvorin-cli: option requires an argument -- 'l'"},
     UsageCase{"length_without_file_names", {"convert", "-l", "20", "x"}, 64, "--file-names"},
-    UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "invalid option -- 'x'"}));
+    UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "invalid option -- 'x'"},
+    UsageCase{"undo_help", {"undo", "--help"}, 0, "MAP"},
+    UsageCase{"undo_without_map", {"undo", "-n"}, 64, "missing operand"},
+    UsageCase{"undo_two_maps", {"undo", "a", "b"}, 64, "extra operand 'b'"},
+    UsageCase{"map_without_value", {"copy", "a", "b", "--map"}, 64,
+              "kalvorin-cli: option '--map' requires an argument"}));
 // clang-format on
 
 // --- copy ------------------------------------------------------------------
