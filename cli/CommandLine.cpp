@@ -29,6 +29,13 @@ const char* const UsageText =
     "        -n, --dry-run       write nothing; report the name each file would get\n"
     "        -v, --verbose       after the log's lines for each file copied, print\n"
     "                            'SOURCE/NAME' -> 'TARGET/NEW' as cp -v does\n"
+    "  kalvorin-cli rename [-r] [-l N] [-n] [-v] [--map FILE] [NAMING...] [--] DIR\n"
+    "      Rename every entry of DIR in place to the name copy would give it,\n"
+    "      never replacing anything; a name already in that form stays.\n"
+    "        -r, --recursive     folders too: each folder's contents, then the folder\n"
+    "        -n, --dry-run       rename nothing; print each rename it would make\n"
+    "        -v, --verbose       print each rename as mv -v does\n"
+    "        --map FILE          write a new FILE naming every rename, for undo\n"
     "  kalvorin-cli undo [-n] [--] MAP\n"
     "      Take back what copy --map wrote in MAP, newest first: each file and\n"
     "      folder still as the run left it is removed (a folder once empty);\n"
@@ -64,6 +71,30 @@ void AddNamingOptions(CLI::App& command, NamingTexts& texts)
     command.add_option("--scheme", texts.scheme);
     command.add_option("--separator", texts.separator);
     command.add_flag("--squeeze", texts.squeeze);
+}
+
+// The options copy and rename share.
+template <typename RunRequest>
+void AddRunOptions(CLI::App& command, RunRequest& request)
+{
+    command.add_option("-l,--max-length", request.maxLengthText);
+    command.add_flag("-n,--dry-run", request.dryRun);
+    command.add_flag("-v,--verbose", request.verbose);
+    command.add_flag("-r,--recursive", request.recursive);
+    command.add_option("--map", request.mapPath);
+}
+
+// `request` with the naming `texts` give; a usage error naming the value
+// refused when one is not allowed.
+template <typename CommandRequest>
+Request WithNaming(CommandRequest request, const NamingTexts& texts)
+{
+    std::string error;
+    const std::optional<NamingOptions> naming = NamingOptionsFrom(texts.scheme, texts.separator, texts.squeeze, error);
+    if (!naming)
+        return UsageError{error};
+    request.naming = *naming;
+    return request;
 }
 
 // The first argument CLI11 left over, as GNU tools report it: an option
@@ -131,16 +162,19 @@ Request ParseCommandLine(const std::vector<std::string>& args)
 
     CopyRequest copyRequest;
     CLI::App* copy = app.add_subcommand("copy");
-    copy->add_option("-l,--max-length", copyRequest.maxLengthText);
+    AddRunOptions(*copy, copyRequest);
     copy->add_flag("--create-target", copyRequest.createTarget);
-    copy->add_flag("-n,--dry-run", copyRequest.dryRun);
-    copy->add_flag("-v,--verbose", copyRequest.verbose);
-    copy->add_flag("-r,--recursive", copyRequest.recursive);
-    copy->add_option("--map", copyRequest.mapPath);
     NamingTexts copyNaming;
     AddNamingOptions(*copy, copyNaming);
     copy->add_option("SOURCE", copyRequest.source)->required();
     copy->add_option("TARGET", copyRequest.target)->required();
+
+    RenameRequest renameRequest;
+    CLI::App* rename = app.add_subcommand("rename");
+    AddRunOptions(*rename, renameRequest);
+    NamingTexts renameNaming;
+    AddNamingOptions(*rename, renameNaming);
+    rename->add_option("DIR", renameRequest.folder)->required();
 
     UndoRequest undoRequest;
     CLI::App* undo = app.add_subcommand("undo");
@@ -163,11 +197,11 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     } catch (const CLI::ParseError& e) {
         // An unknown option is named before what it made go missing.
         if (const std::optional<std::string> leftover =
-                Leftover(app, copy->parsed() || undo->parsed(), version || schemes))
+                Leftover(app, copy->parsed() || undo->parsed() || rename->parsed(), version || schemes))
             return UsageError{*leftover};
         if (dynamic_cast<const CLI::ArgumentMismatch*>(&e))
             return UsageError{MissingValue(args)};
-        if (dynamic_cast<const CLI::RequiredError*>(&e) && undo->parsed())
+        if (dynamic_cast<const CLI::RequiredError*>(&e) && (undo->parsed() || rename->parsed()))
             return UsageError{"missing operand"};
         if (dynamic_cast<const CLI::RequiredError*>(&e) && copy->parsed()) {
             if (copyRequest.source.empty())
@@ -176,7 +210,8 @@ Request ParseCommandLine(const std::vector<std::string>& args)
         }
         return UsageError{e.what()};
     }
-    if (const std::optional<std::string> leftover = Leftover(app, copy->parsed() || undo->parsed(), version || schemes))
+    if (const std::optional<std::string> leftover =
+            Leftover(app, copy->parsed() || undo->parsed() || rename->parsed(), version || schemes))
         return UsageError{*leftover};
     if (version || schemes) {
         if (args.size() > 1)
@@ -185,23 +220,12 @@ Request ParseCommandLine(const std::vector<std::string>& args)
             return ShowVersion{};
         return ShowSchemes{};
     }
-    std::string error;
-    if (convert->parsed()) {
-        const std::optional<NamingOptions> naming =
-            NamingOptionsFrom(convertNaming.scheme, convertNaming.separator, convertNaming.squeeze, error);
-        if (!naming)
-            return UsageError{error};
-        convertRequest.naming = *naming;
-        return convertRequest;
-    }
-    if (copy->parsed()) {
-        const std::optional<NamingOptions> naming =
-            NamingOptionsFrom(copyNaming.scheme, copyNaming.separator, copyNaming.squeeze, error);
-        if (!naming)
-            return UsageError{error};
-        copyRequest.naming = *naming;
-        return copyRequest;
-    }
+    if (convert->parsed())
+        return WithNaming(convertRequest, convertNaming);
+    if (copy->parsed())
+        return WithNaming(copyRequest, copyNaming);
+    if (rename->parsed())
+        return WithNaming(renameRequest, renameNaming);
     if (undo->parsed())
         return undoRequest;
     return UsageError{"no command given"};

@@ -32,12 +32,22 @@ struct CopyRequest {
     NamingOptions naming;
 };
 
+struct RenameRequest {
+    std::string maxLengthText = "50";
+    bool recursive = false;  // folders' contents too, each folder after its contents
+    bool dryRun = false;
+    bool verbose = false;  // each rename said on standard output, as mv -v says it
+    std::string mapPath;   // --map: the map file to write; empty for none
+    std::string folder;
+    NamingOptions naming;
+};
 struct UndoRequest {
     bool dryRun = false;
     std::string mapPath;
 };
 
-using Request = std::variant<ShowHelp, ShowVersion, ShowSchemes, UsageError, ConvertRequest, CopyRequest, UndoRequest>;
+using Request = std::variant<ShowHelp, ShowVersion, ShowSchemes, UsageError, ConvertRequest, CopyRequest, RenameRequest,
+                             UndoRequest>;
 
 // Reads the arguments after the program's name. `copy` takes its options
 // anywhere before "--"; `convert` takes them before its first name, so that

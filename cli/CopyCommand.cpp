@@ -8,7 +8,6 @@
 
 #include "cli/ConsoleHost.h"
 #include "cli/DryRunFileSystem.h"
-#include "cli/EntryStamp.h"
 #include "cli/MapFileSystem.h"
 #include "cli/ProgressTicker.h"
 #include "cli/RefusalReasons.h"
@@ -34,33 +33,6 @@ int StatusOf(const std::optional<PassOutcome>& outcome)
     return ExitStatus::Done;
 }
 
-// The map file of --map, created before the run as a new file, and the
-// folder its relative paths are read from (the map's paths are absolute, so
-// that undo reads them from anywhere); none without --map and in a dry run,
-// which refuses, as the real run would, a name already taken. The
-// refusal's text when it cannot be made.
-std::optional<std::string> OpenMap(const CopyRequest& request, FileSystem& system,
-                                   std::unique_ptr<std::FILE, int (*)(std::FILE*)>& map, std::string& workingFolder)
-{
-    if (request.mapPath.empty())
-        return std::nullopt;
-    if (!CanStampEntries())
-        return "--map is not supported on this system";
-    std::error_code error;
-    workingFolder = std::filesystem::current_path(error).string() + system.Separator();
-    if (error)
-        return "the working folder: " + error.message();
-    if (request.dryRun) {
-        if (system.NameTaken(request.mapPath))
-            error = std::make_error_code(std::errc::file_exists);
-    } else {
-        map.reset(CreateMapFile(request.mapPath, error));
-    }
-    if (error)
-        return ShellQuoted(request.mapPath) + ": " + error.message();
-    return std::nullopt;
-}
-
 }  // namespace
 
 int RunCopy(const CopyRequest& request)
@@ -68,23 +40,17 @@ int RunCopy(const CopyRequest& request)
     FileSystem& system = SystemFileSystem();
     // Refused before anything is tried where the file system cannot hold a
     // tree's folders for the walk: never a walk that would go wrong.
-    if (request.recursive && system.LongestFolderPath() == 0) {
-        WriteErr("kalvorin-cli: --recursive is not supported on this system\n");
-        return ExitStatus::Refused;
-    }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> mapFile(nullptr, std::fclose);
-    std::string workingFolder;
-    if (const std::optional<std::string> refused = OpenMap(request, system, mapFile, workingFolder)) {
-        WriteErr("kalvorin-cli: " + *refused + "\n");
-        return ExitStatus::Refused;
-    }
+    if (request.recursive && system.LongestFolderPath() == 0)
+        return Refuse("--recursive is not supported on this system");
+    MapFileSystem mapped(system);
+    if (const std::optional<std::string> refused = mapped.Open(request.mapPath, request.dryRun))
+        return Refuse(*refused);
     StopPassOnSignals();
     ProgressTicker progress;
     const RefusalReasons reasons(request, system);
     auto host = std::make_shared<ConsoleHost>(request.createTarget, progress, reasons);
     DryRunFileSystem dryRun(system, *host);
-    MapFileSystem mapped(system, mapFile.get(), workingFolder);
-    FileSystem& files = request.dryRun ? static_cast<FileSystem&>(dryRun) : mapFile ? mapped : system;
+    FileSystem& files = request.dryRun ? static_cast<FileSystem&>(dryRun) : mapped.Writing() ? mapped : system;
     VerboseFileSystem verbose(files, progress, request.dryRun);
 
     std::optional<PassOutcome> outcome;
@@ -105,10 +71,5 @@ int RunCopy(const CopyRequest& request)
         WriteErr(std::string("kalvorin-cli: the run was stopped by ") + StopSignalName(signal) + "\n");
         return ExitStatus::Stopped(signal);
     }
-    if (const std::error_code failed = mapped.Failure()) {
-        WriteErr("kalvorin-cli: " + ShellQuoted(request.mapPath) + ": " + failed.message() +
-                 "; the run stopped, the map holds what was made before\n");
-        return ExitStatus::NotAllDone;
-    }
-    return StatusOf(outcome);
+    return mapped.StatusAfter(StatusOf(outcome));
 }

@@ -38,6 +38,17 @@ std::unique_ptr<HeldFolders> DryRunFileSystem::HoldSubfolder(const std::string& 
     return std::make_unique<HeldFolders>();
 }
 
+std::error_code DryRunFileSystem::RenameWithoutReplace(const std::string&, const std::string& toPath)
+{
+    if (NameTaken(toPath))
+        return std::make_error_code(std::errc::file_exists);
+    // Whatever keeps a new folder from being made there keeps the rename.
+    if (const std::error_code refused = Inner().WhyNoDirectory(toPath))
+        return refused;
+    taken_.insert(toPath);
+    return {};
+}
+
 std::error_code DryRunFileSystem::CopyToNewName(const std::string& sourcePath, ListedKind,
                                                 const std::string& targetPath, const std::atomic<bool>&,
                                                 std::optional<FileId>*)

@@ -35,6 +35,9 @@ public:
     // A folder it would have created holds nothing to hold; any other is
     // held as the real run holds it.
     std::unique_ptr<HeldFolders> HoldSubfolder(const std::string& path, bool read, std::error_code& error) override;
+    // Renames nothing: the new name counts as taken; empty when the real
+    // rename would not certainly fail.
+    std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override;
     // Copies nothing: empty when the real copy would not certainly fail.
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override;

@@ -1,9 +1,22 @@
 #include "cli/MapFileSystem.h"
 
 #include <cerrno>
+#include <filesystem>
 
 #include "cli/EntryStamp.h"
+#include "cli/ShellQuoting.h"
+#include "cli/StandardStreams.h"
+#include "copyrun/ExitStatus.h"
 #include "copyrun/PassControl.h"
+
+namespace {
+
+std::error_code LastCError()
+{
+    return {errno ? errno : EIO, std::generic_category()};
+}
+
+}  // namespace
 
 std::error_code MapFileSystem::MakeFolderCopy(const std::string& sourcePath, const std::string& targetPath)
 {
@@ -23,9 +36,17 @@ std::error_code MapFileSystem::CopyToNewName(const std::string& sourcePath, List
     return failed;
 }
 
+std::error_code MapFileSystem::RenameWithoutReplace(const std::string& fromPath, const std::string& toPath)
+{
+    const std::error_code failed = Inner().RenameWithoutReplace(fromPath, toPath);
+    if (!failed)
+        Record(Inner().IsDirectory(toPath) ? MapKind::RenamedFolder : MapKind::RenamedFile, fromPath, toPath);
+    return failed;
+}
+
 void MapFileSystem::Record(MapKind kind, const std::string& sourcePath, const std::string& targetPath)
 {
-    if (failure_)
+    if (!map_ || failure_)
         return;
     MapRow row;
     row.kind = kind;
@@ -33,11 +54,11 @@ void MapFileSystem::Record(MapKind kind, const std::string& sourcePath, const st
     row.target = Absolute(targetPath);
     errno = 0;
     if (!StampEntry(row.target, row)) {
-        failure_ = {errno ? errno : EIO, std::generic_category()};
+        failure_ = LastCError();
     } else {
         const std::string line = MapLine(row);
-        if (std::fwrite(line.data(), 1, line.size(), map_) != line.size() || std::fflush(map_) != 0)
-            failure_ = {errno ? errno : EIO, std::generic_category()};
+        if (std::fwrite(line.data(), 1, line.size(), map_.get()) != line.size() || std::fflush(map_.get()) != 0)
+            failure_ = LastCError();
     }
     if (failure_)
         RequestStop();
@@ -48,18 +69,44 @@ std::string MapFileSystem::Absolute(const std::string& path) const
     return !path.empty() && path.front() == Separator() ? path : workingFolder_ + path;
 }
 
-std::FILE* CreateMapFile(const std::string& path, std::error_code& error)
+std::optional<std::string> MapFileSystem::Open(const std::string& mapPath, bool dryRun)
 {
-    errno = 0;
-    // "x": created anew, never an existing file (O_EXCL).
-    std::FILE* map = std::fopen(path.c_str(), "wx");
-    if (map && std::fwrite(MapHeader.data(), 1, MapHeader.size(), map) == MapHeader.size() && std::fflush(map) == 0)
-        return map;
-    error = {errno ? errno : EIO, std::generic_category()};
-    if (map) {
-        // Made here, and without its header: no map at all is left.
-        std::fclose(map);
-        std::remove(path.c_str());
+    if (mapPath.empty())
+        return std::nullopt;
+    if (!CanStampEntries())
+        return "--map is not supported on this system";
+    mapPath_ = mapPath;
+    std::error_code error;
+    workingFolder_ = std::filesystem::current_path(error).string() + Separator();
+    if (error)
+        return "the working folder: " + error.message();
+    if (dryRun) {
+        if (NameTaken(mapPath))
+            error = std::make_error_code(std::errc::file_exists);
+    } else {
+        errno = 0;
+        // "x": created anew, never an existing file (O_EXCL).
+        map_.reset(std::fopen(mapPath.c_str(), "wx"));
+        if (!map_) {
+            error = LastCError();
+        } else if (std::fwrite(MapHeader.data(), 1, MapHeader.size(), map_.get()) != MapHeader.size() ||
+                   std::fflush(map_.get()) != 0) {
+            // Made here, and without its header: no map at all is left.
+            error = LastCError();
+            map_.reset();
+            std::remove(mapPath.c_str());
+        }
     }
-    return nullptr;
+    if (error)
+        return ShellQuoted(mapPath) + ": " + error.message();
+    return std::nullopt;
+}
+
+int MapFileSystem::StatusAfter(int status) const
+{
+    if (!failure_)
+        return status;
+    WriteErr("kalvorin-cli: " + ShellQuoted(mapPath_) + ": " + failure_.message() +
+             "; the run stopped, the map holds what was made before\n");
+    return ExitStatus::NotAllDone;
 }

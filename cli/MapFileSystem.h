@@ -1,43 +1,54 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "cli/RunMap.h"
 #include "copyrun/ForwardingFileSystem.h"
 
-// What --map adds to a run: a row in the map file for every file copied and
-// every folder made, written and handed to the system as each is made, so a
+// What --map adds to a run: a row in the map file for every file copied,
+// every folder made and every entry renamed, written and handed to the system as each is made, so a
 // run stopped or killed maps what it made (all but, at most, the entry made
 // as it was killed). Paths are written absolute. When a row cannot be
 // written, the run is asked to stop, so that nothing more is made that the
 // map would miss. Everything else is `inner`'s.
 class MapFileSystem : public ForwardingFileSystem {
 public:
-    MapFileSystem(FileSystem& inner, std::FILE* map, std::string workingFolder)
+    // Writes no map until Open creates one.
+    explicit MapFileSystem(FileSystem& inner)
         : ForwardingFileSystem(inner)
-        , map_(map)
-        , workingFolder_(std::move(workingFolder))
     {
     }
+
+    // Creates the map file `mapPath` (none when empty) as a new file, its
+    // header written, never an existing one, and reads the folder its
+    // relative paths are read from (the map's paths are absolute, so that
+    // undo reads them from anywhere). A dry run creates none, and refuses,
+    // as the real run would, a name already taken. The refusal's text when
+    // it cannot be made.
+    std::optional<std::string> Open(const std::string& mapPath, bool dryRun);
+
+    // Whether a map is being written.
+    bool Writing() const { return map_ != nullptr; }
+
+    // The run's exit status: `status`, or, after a line naming why a row
+    // could not be written, NotAllDone.
+    int StatusAfter(int status) const;
 
     std::error_code MakeFolderCopy(const std::string& sourcePath, const std::string& targetPath) override;
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
-
-    // Why a row could not be written; empty while every row was.
-    std::error_code Failure() const { return failure_; }
+    std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override;
 
 private:
     void Record(MapKind kind, const std::string& sourcePath, const std::string& targetPath);
     std::string Absolute(const std::string& path) const;
 
-    std::FILE* map_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> map_{nullptr, std::fclose};
+    std::string mapPath_;
     std::string workingFolder_;  // ending in its separator
-    std::error_code failure_;
+    std::error_code failure_;    // why a row could not be written
 };
-
-// Opens `path` as a new map file, its header written: never an existing
-// file. Null, with the reason in `error`, when it cannot be.
-std::FILE* CreateMapFile(const std::string& path, std::error_code& error);

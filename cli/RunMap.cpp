@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "conversion/Utf8Decoding.h"
 
@@ -10,6 +11,9 @@ const std::string_view MapHeader = "kalvorin-map 1\nkind\tsource\ttarget\tvolume
 namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
+
+// The kinds as rows write them, in MapKind's order.
+constexpr std::string_view KindNames[] = {"file", "folder", "renamed-file", "renamed-folder"};
 
 void AppendHexEscape(std::string& out, unsigned char byte)
 {
@@ -95,16 +99,14 @@ bool ParsedRow(std::string_view line, MapRow& row)
     }
     if (count != 7)
         return false;
-    if (fields[0] == "file")
-        row.kind = MapKind::File;
-    else if (fields[0] == "folder")
-        row.kind = MapKind::Folder;
-    else
+    const auto kind = std::find(std::begin(KindNames), std::end(KindNames), fields[0]);
+    if (kind == std::end(KindNames))
         return false;
+    row.kind = static_cast<MapKind>(kind - std::begin(KindNames));
     if (!Unescaped(fields[1], row.source) || !Unescaped(fields[2], row.target) || row.target.empty() ||
         !ParsedNumber(fields[3], row.volume) || !ParsedNumber(fields[4], row.file))
         return false;
-    if (row.kind == MapKind::Folder)
+    if (IsFolderKind(row.kind))
         return fields[5] == "-" && fields[6] == "-";
     std::uint64_t size = 0;
     if (!ParsedNumber(fields[5], size) || !ParsedTime(fields[6], row))
@@ -152,10 +154,11 @@ std::string EscapedField(std::string_view text)
 
 std::string MapLine(const MapRow& row)
 {
-    std::string line = row.kind == MapKind::File ? "file\t" : "folder\t";
+    std::string line(KindNames[static_cast<int>(row.kind)]);
+    line += '\t';
     line += EscapedField(row.source) + '\t' + EscapedField(row.target) + '\t';
     line += std::to_string(row.volume) + '\t' + std::to_string(row.file) + '\t';
-    if (row.kind == MapKind::Folder || !row.size || !row.seconds) {
+    if (IsFolderKind(row.kind) || !row.size || !row.seconds) {
         line += "-\t-\n";
         return line;
     }

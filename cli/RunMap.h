@@ -21,7 +21,16 @@
 // exactly. volume and file are the entry's identity; size and mtime (seconds
 // and nanoseconds) a file's state as the run left it: undo takes an entry
 // back only while all of them still hold.
-enum class MapKind { File, Folder };
+//
+// A rename in place writes the kinds renamed-file and renamed-folder: the
+// source is the entry's old path, the target its new one.
+enum class MapKind { File, Folder, RenamedFile, RenamedFolder };
+
+// Whether rows of `kind` name a folder.
+constexpr bool IsFolderKind(MapKind kind)
+{
+    return kind == MapKind::Folder || kind == MapKind::RenamedFolder;
+}
 
 struct MapRow {
     MapKind kind = MapKind::File;

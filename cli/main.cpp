@@ -10,6 +10,7 @@
 #include "cli/CommandLineArguments.h"
 #include "cli/ConvertCommand.h"
 #include "cli/CopyCommand.h"
+#include "cli/RenameCommand.h"
 #include "cli/StandardStreams.h"
 #include "cli/UndoCommand.h"
 #include "copyrun/ExitStatus.h"
@@ -36,6 +37,8 @@ int Dispatch(const Request& request)
                 return ExitStatus::Usage;
             } else if constexpr (std::is_same_v<R, ConvertRequest>) {
                 return RunConvert(r);
+            } else if constexpr (std::is_same_v<R, RenameRequest>) {
+                return RunRename(r);
             } else if constexpr (std::is_same_v<R, UndoRequest>) {
                 return RunUndo(r);
             } else {

@@ -163,6 +163,17 @@ public:
                                           const std::string& targetPath, const std::atomic<bool>& abandon,
                                           std::optional<FileId>* created) = 0;
 
+    // Renames the entry `fromPath` to `toPath`, in one folder, never
+    // replacing an entry: a rename that refuses to replace, or where the file
+    // system has none, a link to the new name and the old one's removal (a
+    // folder, which takes no link, is then refused as "not supported"). Empty
+    // on success; otherwise the system's reason ("file exists" when the new
+    // name is taken). Where renaming is not supported here: "not supported".
+    virtual std::error_code RenameWithoutReplace(const std::string& /*fromPath*/, const std::string& /*toPath*/)
+    {
+        return std::make_error_code(std::errc::not_supported);
+    }
+
     // What MakeDirectory and CopyToNewName would answer, found out without
     // writing anything, so that a run that only pretends refuses and fails
     // where the real one would.

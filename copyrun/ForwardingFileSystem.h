@@ -46,6 +46,11 @@ public:
         return inner_.CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
     }
 
+    std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override
+    {
+        return inner_.RenameWithoutReplace(fromPath, toPath);
+    }
+
     std::error_code WhyNoDirectory(const std::string& path) override { return inner_.WhyNoDirectory(path); }
     std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath) override
     {

@@ -9,7 +9,7 @@ bool StampEntry(const std::string& path, MapRow& row)
         return false;
     row.volume = st.st_dev;
     row.file = st.st_ino;
-    if (row.kind == MapKind::File) {
+    if (!IsFolderKind(row.kind)) {
         row.size = static_cast<std::uint64_t>(st.st_size);
         row.seconds = st.st_mtim.tv_sec;
         row.nanoseconds = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);

@@ -1,9 +1,11 @@
+#include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "copyrun/FileSystem.h"
+#include "copyrun/posix/CopyCalls.h"
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/posix/DirectoryListing.h"
 #include "copyrun/posix/DryRunChecks.h"
@@ -92,6 +94,29 @@ public:
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override
     {
         return CopyWithoutOverwrite(sourcePath, targetPath, abandon, created, sourceKind);
+    }
+
+    std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override
+    {
+        const EntryAt from = ResolveEntry(fromPath);
+        const EntryAt to = ResolveEntry(toPath);
+        const CopyCalls& calls = SystemCopyCalls();
+        if (calls.renameWithoutReplace(from.folder, from.name.c_str(), to.name.c_str()) == 0)
+            return {};
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            return LastError();
+        struct stat st {};
+        if (fstatat(from.folder, from.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            return std::make_error_code(std::errc::not_supported);
+        // The link fails on a taken name, so nothing is replaced either.
+        if (calls.link(from.folder, from.name.c_str(), to.name.c_str()) != 0)
+            return LastError();
+        if (unlinkat(from.folder, from.name.c_str(), 0) != 0) {
+            const std::error_code failed = LastError();
+            unlinkat(to.folder, to.name.c_str(), 0);
+            return failed;
+        }
+        return {};
     }
 
     std::error_code WhyNoDirectory(const std::string& path) override { return ::WhyNoDirectory(path); }

@@ -30,14 +30,14 @@ _kalvorin_cli()
     prev=${COMP_WORDS[COMP_CWORD-1]}
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
-        if [[ $word == convert || $word == copy || $word == undo ]]; then
+        if [[ $word == convert || $word == copy || $word == undo || $word == rename ]]; then
             command=$word
             break
         fi
     done
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W 'convert copy undo --list-schemes --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'convert copy rename undo --list-schemes --help --version' -- "$cur"))
         return
     fi
     case $prev in
@@ -57,6 +57,10 @@ _kalvorin_cli()
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
         fi
+        return
+    fi
+    if [[ $command == rename && $cur == -* && -z $after_dashes ]]; then
+        COMPREPLY=($(compgen -W '-r --recursive -l --max-length -n --dry-run -v --verbose --map --scheme --separator --squeeze --help --' -- "$cur"))
         return
     fi
     if [[ $command == convert ]]; then
