@@ -20,6 +20,7 @@ std::error_code LastCError()
 
 std::error_code MapFileSystem::MakeFolderCopy(const std::string& sourcePath, const std::string& targetPath)
 {
+    KeepTimeOfFolderOf(targetPath);
     const std::error_code failed = Inner().MakeFolderCopy(sourcePath, targetPath);
     if (!failed)
         Record(MapKind::Folder, sourcePath, targetPath);
@@ -30,6 +31,7 @@ std::error_code MapFileSystem::CopyToNewName(const std::string& sourcePath, List
                                              const std::string& targetPath, const std::atomic<bool>& abandon,
                                              std::optional<FileId>* created)
 {
+    KeepTimeOfFolderOf(targetPath);
     const std::error_code failed = Inner().CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
     if (!failed)
         Record(MapKind::File, sourcePath, targetPath);
@@ -38,10 +40,50 @@ std::error_code MapFileSystem::CopyToNewName(const std::string& sourcePath, List
 
 std::error_code MapFileSystem::RenameWithoutReplace(const std::string& fromPath, const std::string& toPath)
 {
+    KeepTimeOfFolderOf(toPath);
     const std::error_code failed = Inner().RenameWithoutReplace(fromPath, toPath);
     if (!failed)
         Record(Inner().IsDirectory(toPath) ? MapKind::RenamedFolder : MapKind::RenamedFile, fromPath, toPath);
     return failed;
+}
+
+std::error_code MapFileSystem::MakeDirectory(const std::string& path)
+{
+    KeepTimeOfFolderOf(path);
+    const std::error_code failed = Inner().MakeDirectory(path);
+    if (!failed)
+        Record(MapKind::Folder, NoSource, path);
+    return failed;
+}
+
+std::unique_ptr<HeldFolders> MapFileSystem::HoldFolders(const std::string& srcPath, const std::string& dstPath)
+{
+    // As the pass begins, before anything (the probe of whether the target
+    // shows in the source among it) changes the target.
+    KeepTimeOf(WithoutTrailingSeparators(dstPath));
+    return Inner().HoldFolders(srcPath, dstPath);
+}
+
+std::string MapFileSystem::WithoutTrailingSeparators(std::string path) const
+{
+    while (path.size() > 1 && path.back() == Separator())
+        path.pop_back();
+    return path;
+}
+
+void MapFileSystem::KeepTimeOfFolderOf(const std::string& path)
+{
+    const std::string entry = WithoutTrailingSeparators(path);
+    const std::size_t separator = entry.rfind(Separator());
+    KeepTimeOf(separator == std::string::npos ? "." : entry.substr(0, separator));
+}
+
+void MapFileSystem::KeepTimeOf(const std::string& folder)
+{
+    if (folder == lastFolder_)
+        return;
+    lastFolder_ = folder;
+    Record(MapKind::FolderTime, NoSource, folder);
 }
 
 void MapFileSystem::Record(MapKind kind, const std::string& sourcePath, const std::string& targetPath)
@@ -50,7 +92,7 @@ void MapFileSystem::Record(MapKind kind, const std::string& sourcePath, const st
         return;
     MapRow row;
     row.kind = kind;
-    row.source = Absolute(sourcePath);
+    row.source = sourcePath == NoSource ? NoSource : Absolute(sourcePath);
     row.target = Absolute(targetPath);
     errno = 0;
     if (!StampEntry(row.target, row)) {

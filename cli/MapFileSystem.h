@@ -38,12 +38,26 @@ public:
     // could not be written, NotAllDone.
     int StatusAfter(int status) const;
 
+    // The target --create-target makes is mapped as a folder without a source.
+    std::error_code MakeDirectory(const std::string& path) override;
+    std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) override;
     std::error_code MakeFolderCopy(const std::string& sourcePath, const std::string& targetPath) override;
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
     std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override;
 
 private:
+    // The source of a row that has none.
+    static constexpr const char* NoSource = "-";
+
+    // Keeps the last-write time of `folder`, before an entry is made in it,
+    // unless the last entry was made there too. A folder met again after a
+    // subfolder's entries gets a row once more: undo puts the oldest back
+    // last.
+    void KeepTimeOf(const std::string& folder);
+    // Keeps the time of the folder that the entry `path` is made in.
+    void KeepTimeOfFolderOf(const std::string& path);
+    std::string WithoutTrailingSeparators(std::string path) const;
     void Record(MapKind kind, const std::string& sourcePath, const std::string& targetPath);
     std::string Absolute(const std::string& path) const;
 
@@ -51,4 +65,5 @@ private:
     std::string mapPath_;
     std::string workingFolder_;  // ending in its separator
     std::error_code failure_;    // why a row could not be written
+    std::string lastFolder_;     // the folder whose time was kept last
 };

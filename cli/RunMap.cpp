@@ -13,7 +13,7 @@ namespace {
 constexpr char HexDigits[] = "0123456789abcdef";
 
 // The kinds as rows write them, in MapKind's order.
-constexpr std::string_view KindNames[] = {"file", "folder", "renamed-file", "renamed-folder"};
+constexpr std::string_view KindNames[] = {"file", "folder", "renamed-file", "renamed-folder", "folder-time"};
 
 void AppendHexEscape(std::string& out, unsigned char byte)
 {
@@ -106,6 +106,8 @@ bool ParsedRow(std::string_view line, MapRow& row)
     if (!Unescaped(fields[1], row.source) || !Unescaped(fields[2], row.target) || row.target.empty() ||
         !ParsedNumber(fields[3], row.volume) || !ParsedNumber(fields[4], row.file))
         return false;
+    if (row.kind == MapKind::FolderTime)
+        return fields[5] == "-" && ParsedTime(fields[6], row);
     if (IsFolderKind(row.kind))
         return fields[5] == "-" && fields[6] == "-";
     std::uint64_t size = 0;
@@ -158,13 +160,15 @@ std::string MapLine(const MapRow& row)
     line += '\t';
     line += EscapedField(row.source) + '\t' + EscapedField(row.target) + '\t';
     line += std::to_string(row.volume) + '\t' + std::to_string(row.file) + '\t';
-    if (IsFolderKind(row.kind) || !row.size || !row.seconds) {
-        line += "-\t-\n";
+    line += row.size ? std::to_string(*row.size) : "-";
+    line += '\t';
+    if (!row.seconds) {
+        line += "-\n";
         return line;
     }
     std::string nanoseconds = std::to_string(row.nanoseconds);
     nanoseconds.insert(0, 9 - std::min<std::size_t>(9, nanoseconds.size()), '0');
-    line += std::to_string(*row.size) + '\t' + std::to_string(*row.seconds) + '.' + nanoseconds + '\n';
+    line += std::to_string(*row.seconds) + '.' + nanoseconds + '\n';
     return line;
 }
 

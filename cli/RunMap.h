@@ -23,13 +23,17 @@
 // back only while all of them still hold.
 //
 // A rename in place writes the kinds renamed-file and renamed-folder: the
-// source is the entry's old path, the target its new one.
-enum class MapKind { File, Folder, RenamedFile, RenamedFolder };
+// source is the entry's old path, the target its new one. Before the first
+// entry a run makes in a folder it did not make itself, a row of the kind
+// folder-time keeps that folder's last-write time as it was (its target;
+// its source "-"; no size), so undo can put it back. The target that
+// --create-target makes is a folder row whose source is "-".
+enum class MapKind { File, Folder, RenamedFile, RenamedFolder, FolderTime };
 
 // Whether rows of `kind` name a folder.
 constexpr bool IsFolderKind(MapKind kind)
 {
-    return kind == MapKind::Folder || kind == MapKind::RenamedFolder;
+    return kind == MapKind::Folder || kind == MapKind::RenamedFolder || kind == MapKind::FolderTime;
 }
 
 struct MapRow {

@@ -82,6 +82,10 @@ struct Undo {
 
     void TakeBack(const MapRow& row)
     {
+        if (row.kind == MapKind::FolderTime) {
+            PutTimeBack(row);
+            return;
+        }
         const bool folder = IsFolderKind(row.kind);
         const bool renamed = row.kind == MapKind::RenamedFile || row.kind == MapKind::RenamedFolder;
         const std::string target = Actual(row.target);
@@ -106,6 +110,17 @@ struct Undo {
             RenameBack(row, target, folder);
         else
             Remove(row, target, folder);
+    }
+
+    // Silently, as the run changed it: a folder's time is put back once the
+    // undo is done in it, when it is still the same folder.
+    void PutTimeBack(const MapRow& row) const
+    {
+        const std::string target = Actual(row.target);
+        MapRow now;
+        now.kind = row.kind;
+        if (!dryRun && row.seconds && StampEntry(target, now) && now.volume == row.volume && now.file == row.file)
+            SetLastWriteTime(target, *row.seconds, row.nanoseconds);
     }
 
     void Remove(const MapRow& row, const std::string& target, bool folder)

@@ -53,6 +53,13 @@ TEST(RunMap, EveryNameRoundTrips)
         folder.target = name;
         rows.push_back(folder);
     }
+    MapRow time;
+    time.kind = MapKind::FolderTime;
+    time.source = "-";
+    time.target = "/dst";
+    time.seconds = 1734500000;
+    time.nanoseconds = 123456789;
+    rows.push_back(time);
     for (const MapRow& row : rows) {
         const std::string line = MapLine(row);
         EXPECT_EQ(line.find('\n'), line.size() - 1) << line;

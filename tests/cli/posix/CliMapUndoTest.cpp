@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -67,7 +68,14 @@ TEST_F(CliMapUndo, MapNamesEveryEntryMade)
     ASSERT_EQ(r.status, 0) << r.err;
 
     std::set<std::string> targets;
-    for (const MapRow& row : Rows()) {
+    const std::vector<MapRow> rows = Rows();
+    ASSERT_FALSE(rows.empty());
+    // The target's own time is kept before its first entry is made.
+    EXPECT_EQ(rows.front().kind, MapKind::FolderTime);
+    EXPECT_EQ(rows.front().target + "/", dst.slashed());
+    for (const MapRow& row : rows) {
+        if (row.kind == MapKind::FolderTime)
+            continue;
         EXPECT_TRUE(row.source.starts_with(src.slashed())) << row.source;
         EXPECT_TRUE(row.target.starts_with(dst.slashed())) << row.target;
         EXPECT_TRUE(targets.insert(row.target).second) << row.target;
@@ -91,7 +99,7 @@ TEST_F(CliMapUndo, MapNamesEveryEntryMade)
 }
 
 // A copy taken back leaves the target exactly as it was: names, content,
-// modes and times of what was there before. The dry run says the same and
+// modes and times of what was there before, the folders' own times too. The dry run says the same and
 // removes nothing.
 TEST_F(CliMapUndo, UndoRestoresTheTargetAndTheDryRunAgrees)
 {
@@ -99,6 +107,7 @@ TEST_F(CliMapUndo, UndoRestoresTheTargetAndTheDryRunAgrees)
     fs::create_directory(dst / "kept");
     WriteFile(dst / "kept" / "old.txt", "old");
     const auto before = SnapshotTree(dst.path());
+    const auto times = FolderTimes(dst.path());
     ASSERT_EQ(Copy({"-r"}).status, 0);
     const auto copied = SnapshotTree(dst.path());
 
@@ -111,6 +120,7 @@ TEST_F(CliMapUndo, UndoRestoresTheTargetAndTheDryRunAgrees)
     EXPECT_EQ(dry.out, real.out);
     EXPECT_EQ(dry.err, real.err);
     EXPECT_EQ(SnapshotTree(dst.path()), before);
+    EXPECT_EQ(FolderTimes(dst.path()), times);
     EXPECT_EQ(std::count(real.out.begin(), real.out.end(), '\n'), 6) << real.out;
 }
 
@@ -226,7 +236,8 @@ TEST_F(CliMapUndo, StoppedRunMapsWhatItMade)
 
     std::set<std::string> mapped;
     for (const MapRow& row : Rows())
-        mapped.insert(row.target);
+        if (row.kind != MapKind::FolderTime)
+            mapped.insert(row.target);
     std::set<std::string> made;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dst.path()))
         made.insert(e.path().string());

@@ -2,6 +2,7 @@
 // anything, and undo puts every name back.
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,11 +55,13 @@ protected:
 
 // Each entry takes the name a copy would give it, numbered when another
 // entry has it; a folder after its contents; hidden entries stay; and undo
-// puts back every name, content and mode as they were.
+// puts back every name, content and mode as they were, and every folder's
+// own last-write time.
 TEST_F(CliRename, RenamesInPlaceAndUndoPutsEveryNameBack)
 {
     FillTree();
     const auto before = SnapshotTree(dir.path());
+    const auto times = FolderTimes(dir.path());
     const ProcessResult r = Rename({"-r", "--map", map.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
@@ -73,6 +76,7 @@ TEST_F(CliRename, RenamesInPlaceAndUndoPutsEveryNameBack)
     EXPECT_EQ(undo.status, 0) << undo.err;
     EXPECT_EQ(undo.err, "");
     EXPECT_EQ(SnapshotTree(dir.path()), before);
+    EXPECT_EQ(FolderTimes(dir.path()), times) << "a folder's own time was not put back";
 }
 
 // The dry run renames nothing and names the renames the real run makes, as
