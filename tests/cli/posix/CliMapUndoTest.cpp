@@ -54,6 +54,37 @@ protected:
         WriteFile(src / "\r.txt", "cr");
     }
 
+    // `folders` folders of `files` files of `size` bytes each.
+    void FillBigTree(int folders, int files, std::size_t size)
+    {
+        for (int folder = 0; folder < folders; ++folder) {
+            const fs::path dir = src / ("Папка " + std::to_string(folder));
+            fs::create_directory(dir);
+            for (int i = 0; i < files; ++i)
+                WriteFile(dir / ("Файл " + std::to_string(i)), std::string(size, 'a' + i % 26));
+        }
+    }
+
+    // copy -r, sent `signal` once its map has grown past `bytes`; `sent`
+    // tells whether it was.
+    ProcessResult CopyUntilMapped(int signal, std::uintmax_t bytes, bool& sent)
+    {
+        ProcessOptions options;
+        options.whileRunning = [&](pid_t pid) {
+            for (int wait = 0; wait < 2000; ++wait) {
+                std::error_code error;
+                const auto size = fs::file_size(map, error);
+                if (!error && size > bytes) {
+                    kill(pid, signal);
+                    sent = true;
+                    return;
+                }
+                std::this_thread::sleep_for(5ms);
+            }
+        };
+        return Copy({"-r"}, options);
+    }
+
     TempDir src, dst, maps;
     fs::path map = maps / "run.map";
 };
@@ -204,49 +235,49 @@ TEST_F(CliMapUndo, MapFilesAreNeverReplacedAndReadOnlyWhole)
     EXPECT_NE(r.err.find("line 3 is not a row"), std::string::npos) << r.err;
 }
 
-// A run stopped in the middle maps exactly what it made, and undo takes it
-// all back.
-TEST_F(CliMapUndo, StoppedRunMapsWhatItMade)
+// A run stopped in the middle (SIGTERM) maps exactly what it made; one
+// killed (SIGKILL) leaves no part of a file under any name, and a map whose
+// complete rows undo takes back: all that may stay is the one entry made as
+// the kill came, before its row was written.
+TEST_F(CliMapUndo, InterruptedRunMapsWhatItMade)
 {
-    for (int folder = 0; folder < 20; ++folder) {
-        const fs::path dir = src / ("Папка " + std::to_string(folder));
-        fs::create_directory(dir);
-        for (int i = 0; i < 50; ++i)
-            WriteFile(dir / ("Файл " + std::to_string(i)), std::string(20000, 'a' + i % 26));
-    }
-    ProcessOptions options;
-    bool signalled = false;
-    options.whileRunning = [&](pid_t pid) {
-        for (int wait = 0; wait < 2000; ++wait) {
-            std::error_code error;
-            const auto size = fs::file_size(map, error);
-            if (!error && size > 2000) {
-                kill(pid, SIGTERM);
-                signalled = true;
-                return;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
+    FillBigTree(10, 40, 100000);
+    struct Case {
+        int signal;
+        std::size_t unmapped;  // entries that may be made and not mapped
     };
-    const ProcessResult r = Copy({"-r"}, options);
-    ASSERT_TRUE(signalled);
-    if (r.status == 0)
-        GTEST_SKIP() << "the run ended before it could be stopped";
-    EXPECT_EQ(r.status, 143) << r.err;
+    for (const Case c : {Case{SIGTERM, 0}, Case{SIGKILL, 1}}) {
+        SCOPED_TRACE(c.signal);
+        fs::remove(map);
+        bool signalled = false;
+        const ProcessResult r = CopyUntilMapped(c.signal, 3000, signalled);
+        ASSERT_TRUE(signalled);
+        if (r.status == 0) {
+            ADD_FAILURE() << "the run ended before the signal came";
+            continue;
+        }
+        EXPECT_EQ(r.status, 128 + c.signal) << r.err;
 
-    std::set<std::string> mapped;
-    for (const MapRow& row : Rows())
-        if (row.kind != MapKind::FolderTime)
-            mapped.insert(row.target);
-    std::set<std::string> made;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dst.path()))
-        made.insert(e.path().string());
-    EXPECT_EQ(mapped, made);
-    EXPECT_LT(made.size(), 1020u);
+        std::set<std::string> mapped;
+        for (const MapRow& row : Rows())
+            if (row.kind != MapKind::FolderTime)
+                mapped.insert(row.target);
+        std::size_t unmapped = 0;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(dst.path())) {
+            unmapped += mapped.contains(e.path().string()) ? 0 : 1;
+            if (e.is_regular_file()) {
+                EXPECT_EQ(fs::file_size(e.path()), 100000u) << e.path();
+            }
+        }
+        EXPECT_LE(unmapped, c.unmapped);
 
-    const ProcessResult undo = RunProgram(KALVORIN_CLI, {"undo", map.string()});
-    EXPECT_EQ(undo.status, 0) << undo.err;
-    EXPECT_TRUE(EntryNames(dst.path()).empty());
+        // An unmapped file keeps the folder it lies in, which undo names.
+        const ProcessResult undo = RunProgram(KALVORIN_CLI, {"undo", map.string()});
+        EXPECT_TRUE(undo.status == 0 || unmapped == 1) << undo.err;
+        EXPECT_EQ(EntryNames(dst.path()).size(), unmapped);
+        fs::remove_all(dst.path());
+        fs::create_directory(dst.path());
+    }
 }
 
 }  // namespace
