@@ -15,15 +15,32 @@ const char* const UsageText =
     "        -l, --max-length N  with --file-names: longest base name (default 50)\n"
     "        -0, --null          names read and printed end with NUL, not a line\n"
     "                            break (for find -print0 and xargs -0)\n"
-    "  kalvorin-cli copy [-l N] [--create-target] [-n] [-v] [NAMING...] [--] SOURCE TARGET\n"
+    "  kalvorin-cli copy [-r] [-l N] [--create-target] [-n] [-v] [--map FILE] [NAMING...] [--]\n"
+    "                    SOURCE TARGET\n"
     "      Copy every file at the top level of SOURCE into TARGET under its\n"
     "      web-safe name, never overwriting anything; the log goes to standard\n"
     "      output.\n"
+    "        -r, --recursive     copy every folder below SOURCE too, each as a new\n"
+    "                            folder under its web-safe name\n"
+    "        --map FILE          write a new FILE naming every file and folder made,\n"
+    "                            for kalvorin-cli undo\n"
     "        -l, --max-length N  longest base name, the number in front included (default 50)\n"
     "        --create-target     create TARGET (one level) when it does not exist\n"
     "        -n, --dry-run       write nothing; report the name each file would get\n"
     "        -v, --verbose       after the log's lines for each file copied, print\n"
     "                            'SOURCE/NAME' -> 'TARGET/NEW' as cp -v does\n"
+    "  kalvorin-cli rename [-r] [-l N] [-n] [-v] [--map FILE] [NAMING...] [--] DIR\n"
+    "      Rename every entry of DIR in place to the name copy would give it,\n"
+    "      never replacing anything; a name already in that form stays.\n"
+    "        -r, --recursive     folders too: each folder's contents, then the folder\n"
+    "        -n, --dry-run       rename nothing; print each rename it would make\n"
+    "        -v, --verbose       print each rename as mv -v does\n"
+    "        --map FILE          write a new FILE naming every rename, for undo\n"
+    "  kalvorin-cli undo [-n] [--] MAP\n"
+    "      Take back what copy --map wrote in MAP, newest first: each file and\n"
+    "      folder still as the run left it is removed (a folder once empty);\n"
+    "      anything changed since is kept and named on standard error.\n"
+    "        -n, --dry-run       remove nothing; name what would be removed\n"
     "  kalvorin-cli --list-schemes\n"
     "      List the transliteration schemes, each with its source.\n"
     "  kalvorin-cli -h | --help | --version\n"
@@ -56,10 +73,35 @@ void AddNamingOptions(CLI::App& command, NamingTexts& texts)
     command.add_flag("--squeeze", texts.squeeze);
 }
 
+// The options copy and rename share.
+template <typename RunRequest>
+void AddRunOptions(CLI::App& command, RunRequest& request)
+{
+    command.add_option("-l,--max-length", request.maxLengthText);
+    command.add_flag("-n,--dry-run", request.dryRun);
+    command.add_flag("-v,--verbose", request.verbose);
+    command.add_flag("-r,--recursive", request.recursive);
+    command.add_option("--map", request.mapPath);
+}
+
+// `request` with the naming `texts` give; a usage error naming the value
+// refused when one is not allowed.
+template <typename CommandRequest>
+Request WithNaming(CommandRequest request, const NamingTexts& texts)
+{
+    std::string error;
+    const std::optional<NamingOptions> naming = NamingOptionsFrom(texts.scheme, texts.separator, texts.squeeze, error);
+    if (!naming)
+        return UsageError{error};
+    request.naming = *naming;
+    return request;
+}
+
 // The first argument CLI11 left over, as GNU tools report it: an option
-// nobody knows, or else an operand nobody takes (--version and
-// --list-schemes take none); none when all were taken.
-std::optional<std::string> Leftover(const CLI::App& app, const CLI::App& copy, bool version)
+// nobody knows, or else an operand nobody takes (one too many for a
+// `command` given; --version and --list-schemes take none); none when all
+// were taken.
+std::optional<std::string> Leftover(const CLI::App& app, bool command, bool version)
 {
     std::vector<std::string> rest = app.remaining(true);
     std::erase(rest, "--");  // the end of the options, which CLI11 keeps
@@ -72,7 +114,7 @@ std::optional<std::string> Leftover(const CLI::App& app, const CLI::App& copy, b
     }
     if (rest.empty())
         return std::nullopt;
-    if (copy.parsed() || version)
+    if (command || version)
         return "extra operand '" + rest.front() + "'";
     return "unknown command '" + rest.front() + "'";
 }
@@ -85,7 +127,7 @@ std::string MissingValue(const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool last = i + 1 == args.size() || (args[i + 1].size() > 1 && args[i + 1].starts_with('-'));
-        if ((arg == "--max-length" || arg == "--scheme" || arg == "--separator") && last)
+        if ((arg == "--max-length" || arg == "--scheme" || arg == "--separator" || arg == "--map") && last)
             return "option '" + arg + "' requires an argument";
         if (arg.size() > 1 && arg.starts_with('-') && !arg.starts_with("--") && arg.ends_with('l') && last)
             break;
@@ -120,14 +162,24 @@ Request ParseCommandLine(const std::vector<std::string>& args)
 
     CopyRequest copyRequest;
     CLI::App* copy = app.add_subcommand("copy");
-    copy->add_option("-l,--max-length", copyRequest.maxLengthText);
+    AddRunOptions(*copy, copyRequest);
     copy->add_flag("--create-target", copyRequest.createTarget);
-    copy->add_flag("-n,--dry-run", copyRequest.dryRun);
-    copy->add_flag("-v,--verbose", copyRequest.verbose);
     NamingTexts copyNaming;
     AddNamingOptions(*copy, copyNaming);
     copy->add_option("SOURCE", copyRequest.source)->required();
     copy->add_option("TARGET", copyRequest.target)->required();
+
+    RenameRequest renameRequest;
+    CLI::App* rename = app.add_subcommand("rename");
+    AddRunOptions(*rename, renameRequest);
+    NamingTexts renameNaming;
+    AddNamingOptions(*rename, renameNaming);
+    rename->add_option("DIR", renameRequest.folder)->required();
+
+    UndoRequest undoRequest;
+    CLI::App* undo = app.add_subcommand("undo");
+    undo->add_flag("-n,--dry-run", undoRequest.dryRun);
+    undo->add_option("MAP", undoRequest.mapPath)->required();
 
     // --version or --list-schemes with anything else, --help included, is a
     // usage error.
@@ -144,10 +196,13 @@ Request ParseCommandLine(const std::vector<std::string>& args)
         return ShowHelp{};
     } catch (const CLI::ParseError& e) {
         // An unknown option is named before what it made go missing.
-        if (const std::optional<std::string> leftover = Leftover(app, *copy, version || schemes))
+        if (const std::optional<std::string> leftover =
+                Leftover(app, copy->parsed() || undo->parsed() || rename->parsed(), version || schemes))
             return UsageError{*leftover};
         if (dynamic_cast<const CLI::ArgumentMismatch*>(&e))
             return UsageError{MissingValue(args)};
+        if (dynamic_cast<const CLI::RequiredError*>(&e) && (undo->parsed() || rename->parsed()))
+            return UsageError{"missing operand"};
         if (dynamic_cast<const CLI::RequiredError*>(&e) && copy->parsed()) {
             if (copyRequest.source.empty())
                 return UsageError{"missing operand"};
@@ -155,7 +210,8 @@ Request ParseCommandLine(const std::vector<std::string>& args)
         }
         return UsageError{e.what()};
     }
-    if (const std::optional<std::string> leftover = Leftover(app, *copy, version || schemes))
+    if (const std::optional<std::string> leftover =
+            Leftover(app, copy->parsed() || undo->parsed() || rename->parsed(), version || schemes))
         return UsageError{*leftover};
     if (version || schemes) {
         if (args.size() > 1)
@@ -164,23 +220,14 @@ Request ParseCommandLine(const std::vector<std::string>& args)
             return ShowVersion{};
         return ShowSchemes{};
     }
-    std::string error;
-    if (convert->parsed()) {
-        const std::optional<NamingOptions> naming =
-            NamingOptionsFrom(convertNaming.scheme, convertNaming.separator, convertNaming.squeeze, error);
-        if (!naming)
-            return UsageError{error};
-        convertRequest.naming = *naming;
-        return convertRequest;
-    }
-    if (copy->parsed()) {
-        const std::optional<NamingOptions> naming =
-            NamingOptionsFrom(copyNaming.scheme, copyNaming.separator, copyNaming.squeeze, error);
-        if (!naming)
-            return UsageError{error};
-        copyRequest.naming = *naming;
-        return copyRequest;
-    }
+    if (convert->parsed())
+        return WithNaming(convertRequest, convertNaming);
+    if (copy->parsed())
+        return WithNaming(copyRequest, copyNaming);
+    if (rename->parsed())
+        return WithNaming(renameRequest, renameNaming);
+    if (undo->parsed())
+        return undoRequest;
     return UsageError{"no command given"};
 }
 

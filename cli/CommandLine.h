@@ -24,13 +24,30 @@ struct CopyRequest {
     std::string maxLengthText = "50";
     bool createTarget = false;
     bool dryRun = false;
-    bool verbose = false;  // each copy said on standard output, as cp -v says it
+    bool verbose = false;    // each copy said on standard output, as cp -v says it
+    bool recursive = false;  // every folder below SOURCE copied too
+    std::string mapPath;     // --map: the map file to write; empty for none
     std::string source;
     std::string target;
     NamingOptions naming;
 };
 
-using Request = std::variant<ShowHelp, ShowVersion, ShowSchemes, UsageError, ConvertRequest, CopyRequest>;
+struct RenameRequest {
+    std::string maxLengthText = "50";
+    bool recursive = false;  // folders' contents too, each folder after its contents
+    bool dryRun = false;
+    bool verbose = false;  // each rename said on standard output, as mv -v says it
+    std::string mapPath;   // --map: the map file to write; empty for none
+    std::string folder;
+    NamingOptions naming;
+};
+struct UndoRequest {
+    bool dryRun = false;
+    std::string mapPath;
+};
+
+using Request = std::variant<ShowHelp, ShowVersion, ShowSchemes, UsageError, ConvertRequest, CopyRequest, RenameRequest,
+                             UndoRequest>;
 
 // Reads the arguments after the program's name. `copy` takes its options
 // anywhere before "--"; `convert` takes them before its first name, so that

@@ -56,7 +56,8 @@ public:
     void Name(std::string_view name)
     {
         if (fileNameLength_) {
-            if (ConvertEntryName(name, *fileNameLength_, SystemFileSystem(), naming_, log_, fileName_)) {
+            if (ConvertEntryName(name, NameParts::BaseAndExtension, *fileNameLength_, SystemFileSystem(), naming_, log_,
+                                 fileName_)) {
                 Write(fileName_.base);
                 Write(fileName_.extension);
             } else {

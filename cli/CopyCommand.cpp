@@ -1,13 +1,17 @@
 #include "cli/CopyCommand.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/ConsoleHost.h"
 #include "cli/DryRunFileSystem.h"
+#include "cli/MapFileSystem.h"
 #include "cli/ProgressTicker.h"
 #include "cli/RefusalReasons.h"
+#include "cli/ShellQuoting.h"
 #include "cli/StandardStreams.h"
 #include "cli/StopSignals.h"
 #include "cli/VerboseFileSystem.h"
@@ -33,13 +37,20 @@ int StatusOf(const std::optional<PassOutcome>& outcome)
 
 int RunCopy(const CopyRequest& request)
 {
+    FileSystem& system = SystemFileSystem();
+    // Refused before anything is tried where the file system cannot hold a
+    // tree's folders for the walk: never a walk that would go wrong.
+    if (request.recursive && system.LongestFolderPath() == 0)
+        return Refuse("--recursive is not supported on this system");
+    MapFileSystem mapped(system);
+    if (const std::optional<std::string> refused = mapped.Open(request.mapPath, request.dryRun))
+        return Refuse(*refused);
     StopPassOnSignals();
     ProgressTicker progress;
-    FileSystem& system = SystemFileSystem();
     const RefusalReasons reasons(request, system);
     auto host = std::make_shared<ConsoleHost>(request.createTarget, progress, reasons);
     DryRunFileSystem dryRun(system, *host);
-    FileSystem& files = request.dryRun ? dryRun : system;
+    FileSystem& files = request.dryRun ? static_cast<FileSystem&>(dryRun) : mapped.Writing() ? mapped : system;
     VerboseFileSystem verbose(files, progress, request.dryRun);
 
     std::optional<PassOutcome> outcome;
@@ -50,6 +61,7 @@ int RunCopy(const CopyRequest& request)
     };
     options.passEnded = [&outcome](const PassOutcome& ended) { outcome = ended; };
     options.naming = request.naming;
+    options.recursive = request.recursive;
 
     RunPaths paths;
     StartBtnClick({request.maxLengthText, request.source, request.target}, paths, host, options);
@@ -59,5 +71,5 @@ int RunCopy(const CopyRequest& request)
         WriteErr(std::string("kalvorin-cli: the run was stopped by ") + StopSignalName(signal) + "\n");
         return ExitStatus::Stopped(signal);
     }
-    return StatusOf(outcome);
+    return mapped.StatusAfter(StatusOf(outcome));
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "copyrun/ExitStatus.h"
+
 // kalvorin-cli's standard input, output and error. A read or write that
 // fails is remembered (the first failure of each stream) and reported on
 // standard error as the program ends, which then exits with 1.
@@ -19,6 +21,15 @@ void GuardStandardStreams();
 // Write all of `text`; false when the stream failed (now or earlier).
 bool WriteOut(std::string_view text);
 bool WriteErr(std::string_view text);
+
+// Writes `text` on standard error as the program's own line
+// ("kalvorin-cli: TEXT") and gives ExitStatus::Refused: a command refused
+// before it began.
+inline int Refuse(std::string_view text)
+{
+    WriteErr("kalvorin-cli: " + std::string(text) + "\n");
+    return ExitStatus::Refused;
+}
 
 // Reads up to `size` bytes of standard input: the count, 0 at its end, or
 // -1 when it failed.

@@ -9,8 +9,21 @@ std::error_code VerboseFileSystem::CopyToNewName(const std::string& sourcePath, 
 {
     const std::error_code failed = Inner().CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
     if (!failed)
-        progress_.Print(ShellQuoted(sourcePath) + " -> " + ShellQuoted(targetPath) + "\n", false);
+        SayCopied(sourcePath, targetPath);
     return failed;
+}
+
+std::error_code VerboseFileSystem::MakeFolderCopy(const std::string& sourcePath, const std::string& targetPath)
+{
+    const std::error_code failed = Inner().MakeFolderCopy(sourcePath, targetPath);
+    if (!failed)
+        SayCopied(sourcePath, targetPath);
+    return failed;
+}
+
+void VerboseFileSystem::SayCopied(const std::string& sourcePath, const std::string& targetPath)
+{
+    progress_.Print(ShellQuoted(sourcePath) + " -> " + ShellQuoted(targetPath) + "\n", false);
 }
 
 std::error_code VerboseFileSystem::MakeDirectory(const std::string& path)

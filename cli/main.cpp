@@ -10,7 +10,9 @@
 #include "cli/CommandLineArguments.h"
 #include "cli/ConvertCommand.h"
 #include "cli/CopyCommand.h"
+#include "cli/RenameCommand.h"
 #include "cli/StandardStreams.h"
+#include "cli/UndoCommand.h"
 #include "copyrun/ExitStatus.h"
 #include "copyrun/FileSizeLimit.h"
 
@@ -35,6 +37,10 @@ int Dispatch(const Request& request)
                 return ExitStatus::Usage;
             } else if constexpr (std::is_same_v<R, ConvertRequest>) {
                 return RunConvert(r);
+            } else if constexpr (std::is_same_v<R, RenameRequest>) {
+                return RunRename(r);
+            } else if constexpr (std::is_same_v<R, UndoRequest>) {
+                return RunUndo(r);
             } else {
                 return RunCopy(r);
             }

@@ -14,7 +14,7 @@ FileResult DoOneFile(const std::string& entryName, ListedKind entryKind, const C
     NameSearch& search = context.names;
     const std::size_t maxLength = context.maxFNameLen > 0 ? static_cast<std::size_t>(context.maxFNameLen) : 0;
     ConvertedName name;
-    if (!ConvertEntryName(entryName, maxLength, files, context.naming, log, name)) {
+    if (!ConvertEntryName(entryName, NameParts::BaseAndExtension, maxLength, files, context.naming, log, name)) {
         log.AddToLog(ConversionFailedLine);
         return {FileOutcome::NotNamed, std::make_error_code(std::errc::invalid_argument), std::nullopt, {}};
     }

@@ -3,28 +3,37 @@
 #include <memory>
 
 #include "copyrun/CopyOneFile.h"
+#include "copyrun/CopyOneFolder.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunTexts.h"
 
 DirectoryPass::DirectoryPass(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming,
-                             DirectoryListing& listing)
+                             DirectoryListing& listing, const TreeWalk* tree, std::string relative)
     : host_(host)
     , paths_(paths)
     , files_(files)
     , naming_(naming)
     , listing_(listing)
+    , tree_(tree)
+    , relative_(std::move(relative))
     , ownCopies_(listing, paths, files)
 {
-    names_.LearnTarget(files, paths.DstPath);
+    if (relative_.empty())
+        names_.LearnTarget(files, paths.DstPath);
 }
 
 void DirectoryPass::Run(const ListedEntry& first)
 {
     if (!StopRequested())
         Handle(first);
-    bool listingEnded = false;
+    outcome_.stopped = !RunToEnd();
+    WorkRunning = false;
+}
+
+bool DirectoryPass::RunToEnd()
+{
     ListedEntry entry;
     while (WorkRunning && !StopRequested() && !CopiesAbandoned()) {
         const ListingStep step = listing_.Next(entry);
@@ -32,14 +41,24 @@ void DirectoryPass::Run(const ListedEntry& first)
             Handle(entry);
             continue;
         }
-        WorkRunning = false;
-        listingEnded = true;
         if (step == ListingStep::ReadError) {
             outcome_.readError = true;
             host_.AddToLog(ReadErrorLine);
         }
+        return true;
     }
-    outcome_.stopped = !listingEnded;
+    return false;
+}
+
+CopyContext DirectoryPass::Context()
+{
+    return {paths_, MaxFNameLen, host_, files_, names_, ownCopies_.Active(), naming_};
+}
+
+void DirectoryPass::Failed(const std::string& name, std::error_code reason)
+{
+    ++outcome_.failed;
+    host_.FileNotCopied(relative_ + name, reason);
 }
 
 void DirectoryPass::Handle(const ListedEntry& entry)
@@ -48,6 +67,11 @@ void DirectoryPass::Handle(const ListedEntry& entry)
     if (entry.hidden || entry.temporary) {
         host_.AddToLog(HiddenLine(entry.name));
         handOver = false;
+    }
+    if (entry.directory && handOver && tree_ && Enters(entry)) {
+        if (!ownCopies_.Contains(listing_, entry.name))
+            CopyFolder(entry.name);
+        return;
     }
     if (entry.directory) {
         host_.AddToLog(DirectoryLine(entry.name));
@@ -59,17 +83,71 @@ void DirectoryPass::Handle(const ListedEntry& entry)
     }
     if (ownCopies_.Contains(listing_, entry.name))
         return;
-    const FileResult result =
-        DoOneFile(entry.name, entry.kind, {paths_, MaxFNameLen, host_, files_, names_, ownCopies_.Active(), naming_});
+    const FileResult result = DoOneFile(entry.name, entry.kind, Context());
     if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
-    if (result.outcome == FileOutcome::Copied) {
+    if (result.outcome == FileOutcome::Copied)
         ++outcome_.copied;
-    } else {
-        ++outcome_.failed;
-        host_.FileNotCopied(entry.name, result.reason);
-    }
+    else
+        Failed(entry.name, result.reason);
     ownCopies_.Keep(result);
+}
+
+bool DirectoryPass::Enters(const ListedEntry& entry) const
+{
+    if (entry.link || entry.name == "." || entry.name == "..")
+        return false;
+    // A target inside the source is met in the walk: copying it would copy
+    // the run's own copies, again and again.
+    return !tree_->target || listing_.EntryIdentity(entry.name) != tree_->target;
+}
+
+void DirectoryPass::CopyFolder(const std::string& name)
+{
+    const char separator = files_.Separator();
+    RunPaths child{paths_.SrcPath + name + separator, {}};
+    // Opened for reading first: a folder that cannot be read gets no copy.
+    std::error_code reason;
+    std::unique_ptr<HeldFolders> heldSource;
+    std::unique_ptr<DirectoryListing> listing;
+    if (child.SrcPath.size() > files_.LongestFolderPath())
+        reason = std::make_error_code(std::errc::filename_too_long);
+    else if (heldSource = files_.HoldSubfolder(child.SrcPath, true, reason); heldSource)
+        listing = files_.List(child.SrcPath);
+    if (!listing) {
+        // What is left to fail once the folder opened for reading: the
+        // descriptors.
+        if (!reason)
+            reason = std::make_error_code(std::errc::too_many_files_open);
+        AddBlockToLog(host_, FolderNotReadBlock(child.SrcPath));
+        Failed(name, reason);
+        return;
+    }
+
+    const FolderResult made = DoOneFolder(name, Context());
+    if (!made.made) {
+        Failed(name, made.reason);
+        return;
+    }
+    child.DstPath = made.targetPath + separator;
+    const std::unique_ptr<HeldFolders> heldTarget = files_.HoldSubfolder(child.DstPath, false, reason);
+    if (!heldTarget) {
+        AddBlockToLog(host_, FolderNotMadeBlock(paths_.SrcPath + name, made.targetPath));
+        Failed(name, reason);
+        return;
+    }
+    if (ownCopies_.Active())
+        ownCopies_.Keep(
+            {FileOutcome::Copied, {}, files_.IdentityOf(child.DstPath), made.targetPath.substr(paths_.DstPath.size())});
+    host_.AddToLog(FolderLine(child.SrcPath, child.DstPath));
+
+    DirectoryPass pass(host_, child, files_, naming_, *listing, tree_, relative_ + name + separator);
+    pass.RunToEnd();
+    const PassOutcome& inner = pass.Outcome();
+    outcome_.copied += inner.copied;
+    outcome_.failed += inner.failed;
+    outcome_.skipped += inner.skipped;
+    outcome_.readError = outcome_.readError || inner.readError;
 }
 
 namespace {
@@ -82,7 +160,8 @@ void RestoreButtons(RunHost& host)
 
 }  // namespace
 
-PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming)
+PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming,
+                           bool recursive)
 {
     PassOutcome outcome;
     RunningPass running;
@@ -108,7 +187,10 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
     }
 
     {
-        DirectoryPass pass(host, paths, files, naming, *listing);
+        TreeWalk tree;
+        if (recursive)
+            tree.target = files.IdentityOf(paths.DstPath);
+        DirectoryPass pass(host, paths, files, naming, *listing, recursive ? &tree : nullptr);
         pass.Run(first);
         outcome = pass.Outcome();
     }

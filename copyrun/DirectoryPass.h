@@ -1,6 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <system_error>
+
 #include "conversion/NamingOptions.h"
+#include "copyrun/CopyOneFile.h"
 #include "copyrun/FileSystem.h"
 #include "copyrun/NameSearch.h"
 #include "copyrun/OwnCopies.h"
@@ -9,15 +14,29 @@
 
 class RunHost;
 
+// What every pass of a run over a whole tree shares.
+struct TreeWalk {
+    std::optional<FileId> target;  // the run's target folder: never entered as a source folder
+};
+
 // The pass over one listing of paths.SrcPath, once it has given its first
 // entry: what the pass carries from entry to entry (the copies it made in
 // its own source, where each name's search stopped) and what it did. Lives
 // on the worker's thread for the pass only.
+//
+// Over a whole tree (`tree` given), each folder met is copied by a pass of
+// its own, run as the folder is met and ended before the next entry: a
+// pass holds one listing and its own names' memory, so a run holds one pass
+// per level of the folder it is in, never a listing of the tree.
 class DirectoryPass {
 public:
-    // Learns which copies would show in the listing and the target's names.
+    // Learns which copies would show in the listing and, at the top level,
+    // the target's names (a subfolder's copy is new, and holds only what its
+    // pass makes). `relative` is paths.SrcPath's part below the run's source
+    // (empty at the top level): the front end is told of a file not copied
+    // by that path.
     DirectoryPass(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming,
-                  DirectoryListing& listing);
+                  DirectoryListing& listing, const TreeWalk* tree = nullptr, std::string relative = {});
 
     // Handles `first`, the listing's first entry, and every later one, until
     // the listing ends or fails, or the pass is stopped (a stop asked before
@@ -27,15 +46,34 @@ public:
     const PassOutcome& Outcome() const { return outcome_; }
 
 private:
+    // Handles every further entry; false when the pass was stopped before
+    // the listing's end.
+    bool RunToEnd();
+
     // Skips the entry (logged), or copies it and counts it; tells the host
     // of a file not copied after its log lines.
     void Handle(const ListedEntry& entry);
+
+    // Whether the directory entry is a folder the tree's walk copies: no
+    // link, not "." or "..", not the run's own target.
+    bool Enters(const ListedEntry& entry) const;
+
+    // Copies the folder `name` and, by a pass of its own, what it holds; a
+    // folder that cannot be read, named or made is logged and counted as
+    // failed, and the host told.
+    void CopyFolder(const std::string& name);
+
+    void Failed(const std::string& name, std::error_code reason);
+
+    CopyContext Context();
 
     RunHost& host_;
     const RunPaths& paths_;
     FileSystem& files_;
     const NamingOptions& naming_;
     DirectoryListing& listing_;
+    const TreeWalk* tree_;
+    std::string relative_;
     OwnCopies ownCopies_;
     NameSearch names_;
     PassOutcome outcome_;
@@ -47,4 +85,7 @@ private:
 // logs the closing line, and gives what it did. For every file not copied,
 // tells the host after its log lines. The source is listed, and the files
 // are copied, through `files`; files are named as `naming` says.
-PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming = {});
+// With `recursive`, every folder below the source is copied too, each under
+// its converted name, as DirectoryPass says.
+PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming = {},
+                           bool recursive = false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ struct ListedEntry {
     ListedKind kind = ListedKind::Unknown;  // RegularFile for a regular file itself, no link
     bool hidden = false;     // the system's own mark (on POSIX: the name begins with ".", not "." or "..")
     bool temporary = false;  // the system's own mark (none on POSIX: never set there)
+    bool link = false;       // a symbolic link itself (on POSIX; never set on Windows)
 };
 
 enum class ListingStep { Entry, End, ReadError };
@@ -86,6 +88,26 @@ public:
     // cannot be opened is not held, and its paths fail as they would.
     virtual std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) = 0;
 
+    // Holds one subfolder of a held folder for a pass over a whole tree, as
+    // HoldFolders holds the run's folders: `path` (ending in the separator)
+    // is opened through its parent's held folder, a link never followed,
+    // and, when `read`, for reading, so that a folder that cannot be listed
+    // is told now. Null, with the system's reason in `error`, when it cannot
+    // be opened. Where a pass over a tree is not supported: null and
+    // "not supported".
+    virtual std::unique_ptr<HeldFolders> HoldSubfolder(const std::string& /*path*/, bool /*read*/,
+                                                       std::error_code& error)
+    {
+        error = std::make_error_code(std::errc::not_supported);
+        return nullptr;
+    }
+
+    // The longest path of a folder (separator at its end included) that a
+    // pass over a tree enters: one that leaves room for an entry's longest
+    // name within the system's path limit, so that every path the run
+    // names, logs and checks in a dry run reaches the system whole.
+    virtual std::size_t LongestFolderPath() const { return 0; }
+
     // Whether an entry made in the folder `dstPath` shows in the folder
     // `srcPath` too, though the two differ in identity: the target is the
     // source seen again through another mount (an overlay, a FUSE
@@ -97,6 +119,14 @@ public:
     // Creates the last level of `path` only; the system's reason when that
     // fails (a missing parent, an existing entry, no permission).
     virtual std::error_code MakeDirectory(const std::string& path) = 0;
+
+    // Creates the folder `targetPath` as the copy of the source folder
+    // `sourcePath` (neither ends in the separator): MakeDirectory's, for the
+    // wrappers that say or record what the run made.
+    virtual std::error_code MakeFolderCopy(const std::string& /*sourcePath*/, const std::string& targetPath)
+    {
+        return MakeDirectory(targetPath);
+    }
 
     // True when any entry has that name: file, directory, link (a dangling
     // one too), FIFO, anything. Links are not followed. On Windows a name the
@@ -132,6 +162,17 @@ public:
     virtual std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,
                                           const std::string& targetPath, const std::atomic<bool>& abandon,
                                           std::optional<FileId>* created) = 0;
+
+    // Renames the entry `fromPath` to `toPath`, in one folder, never
+    // replacing an entry: a rename that refuses to replace, or where the file
+    // system has none, a link to the new name and the old one's removal (a
+    // folder, which takes no link, is then refused as "not supported"). Empty
+    // on success; otherwise the system's reason ("file exists" when the new
+    // name is taken). Where renaming is not supported here: "not supported".
+    virtual std::error_code RenameWithoutReplace(const std::string& /*fromPath*/, const std::string& /*toPath*/)
+    {
+        return std::make_error_code(std::errc::not_supported);
+    }
 
     // What MakeDirectory and CopyToNewName would answer, found out without
     // writing anything, so that a run that only pretends refuses and fails

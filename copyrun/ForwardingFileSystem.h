@@ -20,11 +20,20 @@ public:
     {
         return inner_.HoldFolders(srcPath, dstPath);
     }
+    std::unique_ptr<HeldFolders> HoldSubfolder(const std::string& path, bool read, std::error_code& error) override
+    {
+        return inner_.HoldSubfolder(path, read, error);
+    }
+    std::size_t LongestFolderPath() const override { return inner_.LongestFolderPath(); }
     bool TargetShowsInSource(const std::string& srcPath, const std::string& dstPath) override
     {
         return inner_.TargetShowsInSource(srcPath, dstPath);
     }
     std::error_code MakeDirectory(const std::string& path) override { return inner_.MakeDirectory(path); }
+    std::error_code MakeFolderCopy(const std::string& sourcePath, const std::string& targetPath) override
+    {
+        return inner_.MakeFolderCopy(sourcePath, targetPath);
+    }
     bool NameTaken(const std::string& path) override { return inner_.NameTaken(path); }
     bool ListingShowsIfTaken(const std::string& path) const override { return inner_.ListingShowsIfTaken(path); }
     void ToCreatedForm(std::string& name) const override { inner_.ToCreatedForm(name); }
@@ -35,6 +44,11 @@ public:
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override
     {
         return inner_.CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
+    }
+
+    std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override
+    {
+        return inner_.RenameWithoutReplace(fromPath, toPath);
     }
 
     std::error_code WhyNoDirectory(const std::string& path) override { return inner_.WhyNoDirectory(path); }

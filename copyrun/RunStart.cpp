@@ -51,8 +51,9 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
     if (!ClaimPass())
         return false;
     FileSystem* files = options.files;
-    const auto pass = [host, paths, files, ended = options.passEnded, naming = options.naming] {
-        const PassOutcome outcome = CopyThreadFunc(*host, paths, *files, naming);
+    const auto pass = [host, paths, files, ended = options.passEnded, naming = options.naming,
+                       recursive = options.recursive] {
+        const PassOutcome outcome = CopyThreadFunc(*host, paths, *files, naming, recursive);
         if (ended)
             ended(outcome);
     };

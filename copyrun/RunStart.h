@@ -32,7 +32,8 @@ struct RunStartOptions {
     FileSystem* files;  // the directory tests, the target's creation and the pass
     // Given the outcome of the launched pass as it ends, on the pass's thread.
     std::function<void(const PassOutcome&)> passEnded;
-    NamingOptions naming;  // how the pass names the copies
+    NamingOptions naming;    // how the pass names the copies
+    bool recursive = false;  // every folder below the source copied too (see CopyThreadFunc)
 };
 
 // The start button, on the window's thread: checks the inputs in order,

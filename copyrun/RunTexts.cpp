@@ -48,6 +48,24 @@ std::string DryRunLine(std::string_view sourcePath, std::string_view targetPath)
     return line;
 }
 
+std::string FolderLine(std::string_view sourcePath, std::string_view targetPath)
+{
+    std::string line = Joined("<work>Каталог: ", sourcePath, " -> ");
+    line.append(targetPath).append("</work>");
+    return line;
+}
+
+std::vector<std::string> FolderNotReadBlock(std::string_view sourcePath)
+{
+    return {"<error>", Joined("Исходный каталог: ", sourcePath), "Не удалось прочитать каталог!", "</error>"};
+}
+
+std::vector<std::string> FolderNotMadeBlock(std::string_view sourcePath, std::string_view targetPath)
+{
+    return {"<error>", Joined("Исходный каталог: ", sourcePath), Joined("Каталог назначения: ", targetPath),
+            "Не удалось создать каталог!", "</error>"};
+}
+
 std::string ProcessedFilesText(int count)
 {
     return "Обработано файлов: " + std::to_string(count);

@@ -67,6 +67,17 @@ std::vector<std::string> FailedCopyBlock(std::string_view sourcePath, std::strin
 // A dry run names the copy it would make; both are full paths.
 std::string DryRunLine(std::string_view sourcePath, std::string_view targetPath);
 
+// --- The pass over a whole tree -------------------------------------------------
+
+// A folder's copy is made and the pass enters it; both paths end in their
+// separator.
+std::string FolderLine(std::string_view sourcePath, std::string_view targetPath);
+// The source folder could not be read, or entered (a path too long): no copy
+// of it is made. `sourcePath` ends in its separator.
+std::vector<std::string> FolderNotReadBlock(std::string_view sourcePath);
+// The folder's copy could not be made; both are full paths.
+std::vector<std::string> FolderNotMadeBlock(std::string_view sourcePath, std::string_view targetPath);
+
 // --- The progress -------------------------------------------------------------
 
 // The count of the files the run has processed so far, shown once a second.

@@ -69,10 +69,11 @@ void AppendCandidate(std::string& out, std::int32_t counter, std::string_view ba
     out.resize(start + CutLength(std::string_view(out).substr(start), maxLength, squeeze));
 }
 
-bool ConvertEntryName(std::string_view entryName, std::size_t maxLength, const FileSystem& rules,
+bool ConvertEntryName(std::string_view entryName, NameParts parts, std::size_t maxLength, const FileSystem& rules,
                       const NamingOptions& naming, LogSink& log, ConvertedName& converted)
 {
-    const std::size_t extensionStart = ExtensionStart(entryName);
+    const std::size_t extensionStart =
+        parts == NameParts::BaseAndExtension ? ExtensionStart(entryName) : entryName.size();
     const std::string_view base = entryName.substr(0, extensionStart);
     if (base.empty() && !IsDotFileName(entryName))
         return ConvertName(base, converted.base, log, naming);  // false, after its line about the empty name

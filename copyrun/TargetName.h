@@ -40,13 +40,17 @@ struct ConvertedName {
     std::string extension;  // with its dot, which a converted tail follows; empty when none
 };
 
-// The one rule that names a copy, for the copy and for `convert
+// How an entry's name is read: a file's as a base and an extension, a
+// folder's whole name as a base.
+enum class NameParts { BaseAndExtension, WholeName };
+
+// The one rule that names a copy, for the copy, `rename` and `convert
 // --file-names` alike: converts the base and the extension of `entryName`
-// apart, as `naming` says, cuts the base to `maxLength` characters, and
+// apart (`parts` says whether it has one), as `naming` says, cuts the base to `maxLength` characters, and
 // gives the whole the form `rules` gives a new entry of that name (see
 // FileSystem::ToCreatedForm). A dot-file (a name whose only dot is its first
 // character, ".htaccess") has an empty base and keeps its converted
 // extension, dot included. False when the base is empty and the name is no
 // dot-file, after the conversion has logged its own line about it.
-bool ConvertEntryName(std::string_view entryName, std::size_t maxLength, const FileSystem& rules,
+bool ConvertEntryName(std::string_view entryName, NameParts parts, std::size_t maxLength, const FileSystem& rules,
                       const NamingOptions& naming, LogSink& log, ConvertedName& converted);

@@ -60,6 +60,12 @@ ListingStep PosixDirectoryListing::Next(ListedEntry& entry)
         struct stat st {};
         entry.directory = fstatat(dirfd(dir_), d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     }
+    // A link is told by the entry itself; asked only where the file system
+    // gives no type.
+    struct stat own {};
+    entry.link = d->d_type == DT_LNK ||
+                 (d->d_type == DT_UNKNOWN && fstatat(dirfd(dir_), d->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  S_ISLNK(own.st_mode));
     entry.kind = d->d_type == DT_REG ? ListedKind::RegularFile : ListedKind::Unknown;
     entry.hidden = d->d_name[0] == '.' && !IsDotOrDotDot(d->d_name);
     entry.temporary = false;

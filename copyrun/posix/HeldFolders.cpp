@@ -5,6 +5,7 @@
 
 #include "platform/PathLevels.h"
 #include "platform/posix/FileDescriptor.h"
+#include "platform/posix/LastError.h"
 #include "platform/posix/RetryOnInterrupt.h"
 
 namespace {
@@ -78,4 +79,17 @@ std::unique_ptr<HeldFolders> HoldPosixFolders(const std::string& srcPath, const 
     if (dstPath != srcPath)
         count += Hold(dstPath) ? 1 : 0;
     return std::make_unique<PosixHeldFolders>(count);
+}
+
+std::unique_ptr<HeldFolders> HoldPosixSubfolder(const std::string& path, bool read, std::error_code& error)
+{
+    const EntryAt entry = ResolveEntry(path.substr(0, path.size() - 1));
+    const int mode = (read ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    FileDescriptor folder(RetryOnInterrupt([&] { return openat(entry.folder, entry.name.c_str(), mode); }));
+    if (!folder.valid()) {
+        error = LastError();
+        return nullptr;
+    }
+    held.push_back({path, std::move(folder)});
+    return std::make_unique<PosixHeldFolders>(1);
 }

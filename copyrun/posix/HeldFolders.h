@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "copyrun/FileSystem.h"
 #include "copyrun/posix/TargetFolderFacts.h"
@@ -35,3 +36,10 @@ TargetFolderFacts* HeldFolderFacts(const std::string& path);
 // that cannot be opened is not held; its paths reach the system as they
 // are, and fail as they would.
 std::unique_ptr<HeldFolders> HoldPosixFolders(const std::string& srcPath, const std::string& dstPath);
+
+// Holds the subfolder `path` (ending in "/") for the calling thread, opened
+// through its parent's held folder with O_NOFOLLOW, so that a link put in
+// its place after it was listed is not followed; for reading when `read`
+// (see FileSystem::HoldSubfolder). Null, with the system's reason in
+// `error`, when it cannot be opened.
+std::unique_ptr<HeldFolders> HoldPosixSubfolder(const std::string& path, bool read, std::error_code& error);

@@ -1,9 +1,12 @@
 #include "copyrun/posix/PosixFileSystem.h"
 
+#include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "copyrun/posix/CopyCalls.h"
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/posix/DirectoryListing.h"
 #include "copyrun/posix/DryRunChecks.h"
@@ -31,6 +34,16 @@ std::unique_ptr<HeldFolders> PosixFileSystem::HoldFolders(const std::string& src
     return HoldPosixFolders(srcPath, dstPath);
 }
 
+std::unique_ptr<HeldFolders> PosixFileSystem::HoldSubfolder(const std::string& path, bool read, std::error_code& error)
+{
+    return HoldPosixSubfolder(path, read, error);
+}
+
+std::size_t PosixFileSystem::LongestFolderPath() const
+{
+    return PATH_MAX - NAME_MAX - 1;
+}
+
 bool PosixFileSystem::TargetShowsInSource(const std::string& srcPath, const std::string& dstPath)
 {
     const EntryAt probe = ResolveEntry(dstPath + ".kalvorin-XXXXXX");
@@ -48,7 +61,8 @@ bool PosixFileSystem::TargetShowsInSource(const std::string& srcPath, const std:
 
 std::error_code PosixFileSystem::MakeDirectory(const std::string& path)
 {
-    if (mkdir(path.c_str(), 0777) != 0)
+    const EntryAt entry = ResolveEntry(path);
+    if (mkdirat(entry.folder, entry.name.c_str(), 0777) != 0)
         return LastError();
     return {};
 }
@@ -79,6 +93,29 @@ std::error_code PosixFileSystem::CopyToNewName(const std::string& sourcePath, Li
                                                std::optional<FileId>* created)
 {
     return CopyWithoutOverwrite(sourcePath, targetPath, abandon, created, sourceKind);
+}
+
+std::error_code PosixFileSystem::RenameWithoutReplace(const std::string& fromPath, const std::string& toPath)
+{
+    const EntryAt from = ResolveEntry(fromPath);
+    const EntryAt to = ResolveEntry(toPath);
+    const CopyCalls& calls = SystemCopyCalls();
+    if (calls.renameWithoutReplace(from.folder, from.name.c_str(), to.name.c_str()) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return LastError();
+    struct stat st {};
+    if (fstatat(from.folder, from.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+        return std::make_error_code(std::errc::not_supported);
+    // The link fails on a taken name, so nothing is replaced either.
+    if (calls.link(from.folder, from.name.c_str(), to.name.c_str()) != 0)
+        return LastError();
+    if (unlinkat(from.folder, from.name.c_str(), 0) != 0) {
+        const std::error_code failed = LastError();
+        unlinkat(to.folder, to.name.c_str(), 0);
+        return failed;
+    }
+    return {};
 }
 
 std::error_code PosixFileSystem::WhyNoDirectory(const std::string& path)

@@ -12,6 +12,8 @@ public:
     bool IsDirectory(const std::string& path) override;
     bool IsRegularFile(const std::string& path) override;
     std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) override;
+    std::unique_ptr<HeldFolders> HoldSubfolder(const std::string& path, bool read, std::error_code& error) override;
+    std::size_t LongestFolderPath() const override;
     bool TargetShowsInSource(const std::string& srcPath, const std::string& dstPath) override;
     std::error_code MakeDirectory(const std::string& path) override;
     bool NameTaken(const std::string& path) override;
@@ -19,6 +21,7 @@ public:
     std::unique_ptr<DirectoryListing> List(const std::string& path) override;
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
+    std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override;
     std::error_code WhyNoDirectory(const std::string& path) override;
     std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath) override;
 };

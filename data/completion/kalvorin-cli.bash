@@ -30,18 +30,19 @@ _kalvorin_cli()
     prev=${COMP_WORDS[COMP_CWORD-1]}
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
-        if [[ $word == convert || $word == copy ]]; then
+        if [[ $word == convert || $word == copy || $word == undo || $word == rename ]]; then
             command=$word
             break
         fi
     done
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W 'convert copy --list-schemes --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'convert copy rename undo --list-schemes --help --version' -- "$cur"))
         return
     fi
     case $prev in
         -l|--max-length) return ;;
+        --map) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur")); return ;;
         --scheme) COMPREPLY=($(compgen -W 'kalvorin gost-b icao ua web' -- "$cur")); return ;;
         --separator) COMPREPLY=($(compgen -W '_ -' -- "$cur")); return ;;
     esac
@@ -49,12 +50,25 @@ _kalvorin_cli()
     for ((i++; i < COMP_CWORD; i++)); do
         [[ ${COMP_WORDS[i]} == -- ]] && after_dashes=1
     done
+    if [[ $command == undo ]]; then
+        if [[ $cur == -* && -z $after_dashes ]]; then
+            COMPREPLY=($(compgen -W '-n --dry-run --help --' -- "$cur"))
+        else
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$cur"))
+        fi
+        return
+    fi
+    if [[ $command == rename && $cur == -* && -z $after_dashes ]]; then
+        COMPREPLY=($(compgen -W '-r --recursive -l --max-length -n --dry-run -v --verbose --map --scheme --separator --squeeze --help --' -- "$cur"))
+        return
+    fi
     if [[ $command == convert ]]; then
         [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--file-names -l --max-length -0 --null --scheme --separator --squeeze --help' -- "$cur"))
         return
     fi
     if [[ $cur == -* && -z $after_dashes ]]; then
-        COMPREPLY=($(compgen -W '-l --max-length --create-target -n --dry-run -v --verbose --scheme --separator --squeeze --help --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-r --recursive --map -l --max-length --create-target -n --dry-run -v --verbose --scheme --separator --squeeze --help --' -- "$cur"))
         return
     fi
     # Folder names one a line, taken whole: a space or a quote in a name is

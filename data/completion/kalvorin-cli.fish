@@ -1,9 +1,11 @@
 # fish completion for kalvorin-cli
-set -l commands convert copy
+set -l commands convert copy rename undo
 
 complete -c kalvorin-cli -f
 complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -a convert -d 'Print the web-safe form of each name'
 complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -a copy -d 'Copy the files of a folder under web-safe names'
+complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -a rename -d 'Rename the entries of a folder in place'
+complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -a undo -d 'Take back what a map of copy --map records'
 complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -l version -d 'Show the version'
 complete -c kalvorin-cli -n "not __fish_seen_subcommand_from $commands" -l list-schemes -d 'List the transliteration schemes'
 complete -c kalvorin-cli -s h -l help -d 'Show the help'
@@ -17,4 +19,13 @@ complete -c kalvorin-cli -n "__fish_seen_subcommand_from convert" -s 0 -l null -
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -l create-target -d 'Create the target when it does not exist'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s n -l dry-run -d 'Write nothing; show the names'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s v -l verbose -d 'Print each copy as cp -v does'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s r -l recursive -d 'Copy every folder below SOURCE too'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -l map -r -F -d 'Write a new map of every entry made'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from rename" -s r -l recursive -d 'Folders too, each after its contents'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from rename" -s n -l dry-run -d 'Rename nothing; show the renames'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from rename" -s v -l verbose -d 'Print each rename as mv -v does'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from rename" -l map -r -F -d 'Write a new map of every rename'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from rename" -a '(__fish_complete_directories)'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from undo" -s n -l dry-run -d 'Remove nothing; show what would go'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from undo" -F
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -a '(__fish_complete_directories)'

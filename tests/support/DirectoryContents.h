@@ -25,3 +25,15 @@ inline std::map<std::string, std::string> FileContents(const std::filesystem::pa
         files[e.path().filename().string()] = e.is_regular_file() ? ReadFile(e.path()) : "<not a file>";
     return files;
 }
+
+// The last-write time of `root` (keyed "") and of every folder below it, by
+// path, links not followed: what a run that is taken back must leave as it
+// was.
+inline std::map<std::string, std::filesystem::file_time_type> FolderTimes(const std::filesystem::path& root)
+{
+    std::map<std::string, std::filesystem::file_time_type> times{{"", std::filesystem::last_write_time(root)}};
+    for (const std::filesystem::directory_entry& e : std::filesystem::recursive_directory_iterator(root))
+        if (e.is_directory() && !e.is_symlink())
+            times[e.path().string()] = std::filesystem::last_write_time(e.path());
+    return times;
+}

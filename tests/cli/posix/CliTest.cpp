@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
     UsageCase{"operand_before_version", {"extra", "--version"}, 64, "extra operand 'extra'"},
     UsageCase{"version_with_command", {"--version", "copy", "a", "b"}, 64, "extra operand 'copy'"},
     UsageCase{"no_command", {}, 64, "no command"},
-    UsageCase{"unknown_command", {"rename"}, 64, "unknown command 'rename'"},
+    UsageCase{"unknown_command", {"move"}, 64, "unknown command 'move'"},
     UsageCase{"version_with_help", {"--version", "--help"}, 64, "extra operand '--help'"},
     UsageCase{"help_with_version", {"--help", "--version"}, 64, "extra operand '--help'"},
     UsageCase{"copy_no_operand", {"copy"}, 64, "kalvorin-cli: missing operand"},
@@ -293,7 +293,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
     UsageCase{"convert_length_without_value", {"convert", "--file-names", "-l"}, 64,
               "kalvorin-cli: option requires an argument -- 'l'"},
     UsageCase{"length_without_file_names", {"convert", "-l", "20", "x"}, 64, "--file-names"},
-    UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "invalid option -- 'x'"}));
+    UsageCase{"convert_unknown_option", {"convert", "-x"}, 64, "invalid option -- 'x'"},
+    UsageCase{"undo_help", {"undo", "--help"}, 0, "MAP"},
+    UsageCase{"rename_without_folder", {"rename", "-r"}, 64, "missing operand"},
+    UsageCase{"rename_two_folders", {"rename", "a", "b"}, 64, "extra operand 'b'"},
+    UsageCase{"undo_without_map", {"undo", "-n"}, 64, "missing operand"},
+    UsageCase{"undo_two_maps", {"undo", "a", "b"}, 64, "extra operand 'b'"},
+    UsageCase{"map_without_value", {"copy", "a", "b", "--map"}, 64,
+              "kalvorin-cli: option '--map' requires an argument"}));
 // clang-format on
 
 // --- copy ------------------------------------------------------------------

@@ -1,0 +1,67 @@
+// The pass over a whole tree, stopped in the middle: what it made is whole,
+// and nothing is made after the stop.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "copyrun/DirectoryPassFixture.h"
+#include "copyrun/ForwardingFileSystem.h"
+#include "copyrun/PassControl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Asks the pass to stop once it has made `copies` copies, as a stop signal
+// would, between two entries.
+class StopAfterCopies : public ForwardingFileSystem {
+public:
+    StopAfterCopies(FileSystem& inner, int copies)
+        : ForwardingFileSystem(inner)
+        , left_(copies)
+    {
+    }
+
+    std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
+                                  const std::atomic<bool>& abandon, std::optional<FileId>* created) override
+    {
+        const std::error_code failed = Inner().CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
+        if (!failed && --left_ == 0)
+            RequestStop();
+        return failed;
+    }
+
+private:
+    int left_;
+};
+
+TEST_F(DirectoryPassTest, TreeStoppedInTheMiddleKeepsWhatItMadeWhole)
+{
+    for (const char* folder : {"Один", "Два", "Три"}) {
+        fs::create_directories(src / folder / "Внутри");
+        for (int i = 0; i < 4; ++i) {
+            WriteFile(src / folder / ("f" + std::to_string(i)), std::string(1000, 'a' + i));
+            WriteFile(src / folder / "Внутри" / ("g" + std::to_string(i)), std::string(2000, 'a' + i));
+        }
+    }
+    StopAfterCopies stopping(SystemFileSystem(), 7);
+    const PassOutcome outcome = CopyThreadFunc(host, paths, stopping, {}, true);
+
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.copied, 7);
+    int files = 0;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dst.path())) {
+        if (!e.is_regular_file())
+            continue;
+        ++files;
+        const std::string content = ReadFile(e.path());
+        const std::size_t expected = e.path().parent_path().filename() == "vnutri" ? 2000 : 1000;
+        EXPECT_EQ(content.size(), expected) << e.path();
+    }
+    EXPECT_EQ(files, 7);
+    EXPECT_EQ(host.events().back(), LogEvent(ClosingLine));
+}
+
+}  // namespace
