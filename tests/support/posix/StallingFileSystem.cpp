@@ -149,6 +149,16 @@ int StatFs(const char* path, struct statvfs* st)
     return Result(statvfs(Real(path).c_str(), st));
 }
 
+// A file removed while open goes at once, as on a local disk, instead of
+// under a hidden name until the kernel's release of it, which comes after
+// the program that held it has ended: a test that looks at the folder as
+// soon as the copy ends sees only what the copy left.
+void* Init(fuse_conn_info*, fuse_config* config)
+{
+    config->hard_remove = 1;
+    return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -161,6 +171,7 @@ int main(int argc, char** argv)
     stallTenths = std::atoi(argv[3]) * 10;
     marker = argv[4];
     fuse_operations ops{};
+    ops.init = Init;
     ops.getattr = GetAttr;
     ops.readdir = ReadDir;
     ops.open = Open;
