@@ -53,15 +53,11 @@ fi
 # Wine's server and services start before anything runs a test program
 # (ctest lists each program's tests by running it), the server kept running
 # between them; started from ctest they would hold its pipes open, and each
-# test would wait for them. The build needs no Wine, so both go on at once.
+# test would wait for them. They start once the build is done: a prefix
+# made beside a busy build was once left without its devices, and the
+# first program then failed to start.
+cmake --build "$build"
 mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1 || true  # one already running for this prefix serves as well
-prepare_wine_prefix &
-wine_ready=$!
-
-cmake --build "$build"
-if ! wait "$wine_ready"; then
-    echo "test-windows.sh: Wine could not be started in $WINEPREFIX" >&2
-    exit 1
-fi
+prepare_wine_prefix
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
