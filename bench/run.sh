@@ -211,8 +211,8 @@ if wanted log && [ -x build-bench/bench/window_run_bench ]; then
                 "$(sed -n 's/^log text KiB: //p' "$f")"
         done | sort -n | tail -n 1 | {
             read -r kib idle text
-            printf 'peak (%s)   %s KiB   (idle %s KiB, log text %s KiB; (peak - idle) / text = %s; goal < 2)\n' \
-                "$peak" "$kib" "$idle" "$text" "$(ratio "$((kib - idle))" "$text")"
+            printf 'peak (%s)   %s KiB   (goal < idle + 2 x text = %s KiB; idle %s KiB, log text %s KiB; (peak - idle) / text = %s; goal < 2)\n' \
+                "$peak" "$kib" "$((idle + 2 * text))" "$idle" "$text" "$(ratio "$((kib - idle))" "$text")"
         }
     done
 fi
