@@ -83,23 +83,13 @@ void RenameEntry(const std::string& folder, const ListedEntry& entry, NameSearch
     if (plain == path)
         return;  // already in its converted form
     std::string target;
-    std::error_code failed;
-    for (std::int32_t tries = 0;; ++tries) {
-        if (tries == CandidateCount || !names.FindFree(folder, name.base, name.extension, walk.maxLength, files, target,
-                                                       walk.request.naming.squeeze)) {
-            failed = std::make_error_code(std::errc::file_exists);
-            break;
-        }
-        failed = files.RenameWithoutReplace(path, target);
-        if (failed != std::errc::file_exists)
-            break;
-        names.TakenMeanwhile();
-    }
+    const std::error_code failed = names.MakeUnderFreeName(
+        folder, name.base, name.extension, walk.maxLength, walk.request.naming.squeeze, files, target,
+        [&](const std::string& free) { return files.RenameWithoutReplace(path, free); });
     if (failed) {
         walk.Failed(path, failed);
         return;
     }
-    names.Taken();
     made.insert(target.substr(folder.size()));
     if (walk.request.verbose || walk.request.dryRun)
         WriteOut("renamed " + ShellQuoted(path) + " -> " + ShellQuoted(target) + "\n");

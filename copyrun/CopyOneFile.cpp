@@ -12,7 +12,7 @@ FileResult DoOneFile(const std::string& entryName, ListedKind entryKind, const C
     LogSink& log = context.log;
     FileSystem& files = context.files;
     NameSearch& search = context.names;
-    const std::size_t maxLength = context.maxFNameLen > 0 ? static_cast<std::size_t>(context.maxFNameLen) : 0;
+    const std::size_t maxLength = context.MaxLength();
     ConvertedName name;
     if (!ConvertEntryName(entryName, NameParts::BaseAndExtension, maxLength, files, context.naming, log, name)) {
         log.AddToLog(ConversionFailedLine);
@@ -22,24 +22,18 @@ FileResult DoOneFile(const std::string& entryName, ListedKind entryKind, const C
 
     std::string targetPath;
     FileResult result;
-    // A name that another program takes between the search and the copy is
-    // no reason to give up the file: the copy never replaces it, and the
-    // search goes on to the next free number, as for a name taken before,
-    // with as many tries as the search has candidates.
-    for (std::int32_t tries = 0;; ++tries) {
-        if (tries == CandidateCount || !search.FindFree(paths.DstPath, name.base, name.extension, maxLength, files,
-                                                        targetPath, context.naming.squeeze)) {
-            AddBlockToLog(log, NoFreeNameBlock(entryName));
-            return {FileOutcome::NotNamed, std::make_error_code(std::errc::file_exists), std::nullopt, {}};
-        }
-        result.reason = files.CopyToNewName(sourcePath, entryKind, targetPath, CopiesAbandoned(),
-                                            context.identify ? &result.created : nullptr);
-        if (result.reason != std::errc::file_exists)
-            break;
-        search.TakenMeanwhile();
+    // The copy never replaces a name taken meanwhile (see MakeUnderFreeName).
+    result.reason =
+        search.MakeUnderFreeName(paths.DstPath, name.base, name.extension, maxLength, context.naming.squeeze, files,
+                                 targetPath, [&](const std::string& target) {
+                                     return files.CopyToNewName(sourcePath, entryKind, target, CopiesAbandoned(),
+                                                                context.identify ? &result.created : nullptr);
+                                 });
+    if (result.reason == std::errc::file_exists) {
+        AddBlockToLog(log, NoFreeNameBlock(entryName));
+        return {FileOutcome::NotNamed, result.reason, std::nullopt, {}};
     }
     if (!result.reason) {
-        search.Taken();
         result.outcome = FileOutcome::Copied;
         if (context.identify)
             result.createdName.assign(targetPath, paths.DstPath.size());

@@ -39,6 +39,9 @@ struct CopyContext {
     NameSearch& names;
     bool identify;
     const NamingOptions& naming;
+
+    // The maximum length as a count of characters.
+    std::size_t MaxLength() const { return maxFNameLen > 0 ? static_cast<std::size_t>(maxFNameLen) : 0; }
 };
 
 // Copies the entry `entryName` of paths.SrcPath into paths.DstPath under its

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 
 #include "copyrun/FileSystem.h"
 #include "copyrun/KnownTargetNames.h"
+#include "copyrun/TargetName.h"
 
 // The search for a free target name, with a memory of the candidates found
 // taken. Many source names can convert to one (3,000 photos all giving
@@ -60,6 +62,33 @@ public:
     // The name the last search found turned out taken: another program took
     // it since, and may take more. From now on every candidate is looked up.
     void TakenMeanwhile();
+
+    // Makes an entry under the first free candidate: `make(targetPath)` is
+    // called with each name the search finds free (FindFree's parameters),
+    // and a name that another program takes between the search and `make`
+    // ("file exists") is no reason to give up: the search goes on to the
+    // next free number, as for a name taken before, with as many tries as
+    // it has candidates. Gives what `make` gave last: empty once made (the
+    // name is then Taken()), "file exists" only when no free name is left.
+    // `targetPath` holds the last name tried.
+    template <class Make>
+    std::error_code MakeUnderFreeName(const std::string& dstPath, std::string_view base, std::string_view extension,
+                                      std::size_t maxLength, bool squeeze, FileSystem& files, std::string& targetPath,
+                                      Make make)
+    {
+        for (std::int32_t tries = 0; tries < CandidateCount; ++tries) {
+            if (!FindFree(dstPath, base, extension, maxLength, files, targetPath, squeeze))
+                break;
+            const std::error_code reason = make(targetPath);
+            if (reason != std::errc::file_exists) {
+                if (!reason)
+                    Taken();
+                return reason;
+            }
+            TakenMeanwhile();
+        }
+        return std::make_error_code(std::errc::file_exists);
+    }
 
 private:
     KnownTargetNames known_;
