@@ -174,10 +174,12 @@ void TForm1::AppendLogLines(std::span<const std::string> lines)
     const int userAnchor = Log->textCursor().anchor();
     const int userPosition = Log->textCursor().position();
 
+    // One edit: the log lays the lines out once, not once each. Moved to
+    // the end inside it, the cursor does not lay out the last line to find
+    // its place on screen, which the line would keep.
     QTextCursor end(text);
-    end.movePosition(QTextCursor::End);
-    // One edit: the log lays the lines out once, not once each.
     end.beginEditBlock();
+    end.movePosition(QTextCursor::End);
     for (const std::string& line : lines) {
         if (!text->isEmpty())
             end.insertBlock();
@@ -192,5 +194,11 @@ void TForm1::AppendLogLines(std::span<const std::string> lines)
         user.setPosition(userPosition, QTextCursor::KeepAnchor);
         Log->setTextCursor(user);
     }
+    // A jump of the view lays out every line it passes, and each line keeps
+    // its layout for good; with the view's updates held the jump passes
+    // none, and only the lines then shown are laid out.
+    QWidget* const shown = Log->viewport();
+    shown->setUpdatesEnabled(false);
     view->setValue(viewShowsEnd ? view->maximum() : viewTop);
+    shown->setUpdatesEnabled(true);
 }
