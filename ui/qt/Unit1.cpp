@@ -9,9 +9,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -125,12 +127,25 @@ void TForm1::ClearLog()
     Log->clear();
 }
 
+// The clipboard gets the log in UTF-8, made line by line: the whole log in
+// UTF-16 besides the log's own would cost half as much again as the text.
 void TForm1::CopyLog()
 {
     Log->selectAll();
-    QString text = Log->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    QGuiApplication::clipboard()->setText(text);
+    const QTextBlock first = Log->document()->begin();
+    qsizetype size = 0;
+    for (QTextBlock line = first; line.isValid(); line = line.next())
+        size += (line != first ? 2 : 0) + line.text().toUtf8().size();
+    QByteArray text;
+    text.reserve(size);
+    for (QTextBlock line = first; line.isValid(); line = line.next()) {
+        if (line != first)
+            text += "\r\n";
+        text += line.text().toUtf8();
+    }
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), text);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 bool TForm1::IsEnabled(const QWidget* control)
