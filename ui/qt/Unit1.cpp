@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -211,9 +212,13 @@ void TForm1::AppendLogLines(std::span<const std::string> lines)
     }
     // A jump of the view lays out every line it passes, and each line keeps
     // its layout for good; with the view's updates held the jump passes
-    // none, and only the lines then shown are laid out.
+    // none, and only the lines then shown are laid out. The pane then tells
+    // the input method where the caret went, as its own scroll does.
     QWidget* const shown = Log->viewport();
+    const int viewBefore = view->value();
     shown->setUpdatesEnabled(false);
     view->setValue(viewShowsEnd ? view->maximum() : viewTop);
     shown->setUpdatesEnabled(true);
+    if (view->value() != viewBefore)
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
 }
