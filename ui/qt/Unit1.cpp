@@ -7,11 +7,14 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -125,12 +128,25 @@ void TForm1::ClearLog()
     Log->clear();
 }
 
+// The clipboard gets the log in UTF-8, made line by line: the whole log in
+// UTF-16 besides the log's own would cost half as much again as the text.
 void TForm1::CopyLog()
 {
     Log->selectAll();
-    QString text = Log->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    QGuiApplication::clipboard()->setText(text);
+    const QTextBlock first = Log->document()->begin();
+    qsizetype size = 0;
+    for (QTextBlock line = first; line.isValid(); line = line.next())
+        size += (line != first ? 2 : 0) + line.text().toUtf8().size();
+    QByteArray text;
+    text.reserve(size);
+    for (QTextBlock line = first; line.isValid(); line = line.next()) {
+        if (line != first)
+            text += "\r\n";
+        text += line.text().toUtf8();
+    }
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), text);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 bool TForm1::IsEnabled(const QWidget* control)
@@ -174,10 +190,12 @@ void TForm1::AppendLogLines(std::span<const std::string> lines)
     const int userAnchor = Log->textCursor().anchor();
     const int userPosition = Log->textCursor().position();
 
+    // One edit: the log lays the lines out once, not once each. Moved to
+    // the end inside it, the cursor does not lay out the last line to find
+    // its place on screen, which the line would keep.
     QTextCursor end(text);
-    end.movePosition(QTextCursor::End);
-    // One edit: the log lays the lines out once, not once each.
     end.beginEditBlock();
+    end.movePosition(QTextCursor::End);
     for (const std::string& line : lines) {
         if (!text->isEmpty())
             end.insertBlock();
@@ -192,5 +210,15 @@ void TForm1::AppendLogLines(std::span<const std::string> lines)
         user.setPosition(userPosition, QTextCursor::KeepAnchor);
         Log->setTextCursor(user);
     }
+    // A jump of the view lays out every line it passes, and each line keeps
+    // its layout for good; with the view's updates held the jump passes
+    // none, and only the lines then shown are laid out. The pane then tells
+    // the input method where the caret went, as its own scroll does.
+    QWidget* const shown = Log->viewport();
+    const int viewBefore = view->value();
+    shown->setUpdatesEnabled(false);
     view->setValue(viewShowsEnd ? view->maximum() : viewTop);
+    shown->setUpdatesEnabled(true);
+    if (view->value() != viewBefore)
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include "support/AnsweredBoxes.h"
@@ -108,6 +109,10 @@ private slots:
             window->AddToLog("line " + std::to_string(i));
         QVERIFY(view->maximum() > 0);
         QCOMPARE(view->value(), view->maximum());
+        // The pane shows the last line at its foot, not only a scroll bar
+        // at its end.
+        const QPoint foot(1, window->Log->viewport()->height() - 2);
+        QCOMPARE(window->Log->cursorForPosition(foot).block().text(), QStringLiteral("line 199"));
 
         view->setValue(3);
         window->AddToLog("one more");
