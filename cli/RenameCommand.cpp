@@ -101,9 +101,10 @@ void RenameEntry(const std::string& folder, const ListedEntry& entry, NameSearch
 // A name the pass gave is never renamed again when the listing meets it.
 void RenameIn(const std::string& folder, RenameWalk& walk)
 {
-    const std::unique_ptr<DirectoryListing> listing = walk.files.List(folder);
+    std::error_code unread;
+    const std::unique_ptr<DirectoryListing> listing = walk.files.List(folder, unread);
     if (!listing) {
-        walk.Failed(folder, std::make_error_code(std::errc::permission_denied));
+        walk.Failed(folder, unread);
         return;
     }
     NameSearch names;

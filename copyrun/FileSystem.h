@@ -149,8 +149,9 @@ public:
     // cannot be looked up.
     virtual std::optional<FileId> IdentityOf(const std::string& path) = 0;
 
-    // Opens the directory `path` for listing; null when it cannot be opened.
-    virtual std::unique_ptr<DirectoryListing> List(const std::string& path) = 0;
+    // Opens the directory `path` for listing; null, with the system's reason
+    // in `error`, when it cannot be opened.
+    virtual std::unique_ptr<DirectoryListing> List(const std::string& path, std::error_code& error) = 0;
 
     // Copies the regular file `sourcePath` to the new name `targetPath`,
     // never replacing an entry and never showing part of a file under the

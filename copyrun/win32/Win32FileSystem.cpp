@@ -101,9 +101,9 @@ std::optional<FileId> Win32FileSystem::IdentityOf(const std::string& path)
     return IdentityOfHandle(file.get());
 }
 
-std::unique_ptr<DirectoryListing> Win32FileSystem::List(const std::string& path)
+std::unique_ptr<DirectoryListing> Win32FileSystem::List(const std::string& path, std::error_code& error)
 {
-    return Win32DirectoryListing::Open(path, *this);
+    return Win32DirectoryListing::Open(path, *this, error);
 }
 
 std::error_code Win32FileSystem::CopyToNewName(const std::string& sourcePath, ListedKind, const std::string& targetPath,

@@ -22,7 +22,7 @@ public:
     bool ListingShowsIfTaken(const std::string& path) const override;
     void ToCreatedForm(std::string& name) const override;
     std::optional<FileId> IdentityOf(const std::string& path) override;
-    std::unique_ptr<DirectoryListing> List(const std::string& path) override;
+    std::unique_ptr<DirectoryListing> List(const std::string& path, std::error_code& error) override;
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
     std::error_code WhyNoDirectory(const std::string& path) override;

@@ -68,7 +68,8 @@ TEST_F(Win32FileSystemTest, ListsEveryEntryWithWindowsOwnMarks)
     SetAttributes(At("secret.txt"), FILE_ATTRIBUTE_HIDDEN);
     fs::create_directory(At("Папка"));
 
-    const std::unique_ptr<DirectoryListing> listing = files_.List(Utf8(dir_.path()));
+    std::error_code error;
+    const std::unique_ptr<DirectoryListing> listing = files_.List(Utf8(dir_.path()), error);
     ASSERT_TRUE(listing);
     std::map<std::string, ListedEntry> entries;
     ListedEntry entry;
@@ -103,7 +104,8 @@ TEST_F(Win32FileSystemTest, ListsEveryEntryWithWindowsOwnMarks)
 TEST_F(Win32FileSystemTest, ListingGivesTheIdentitiesOfTheDirectoryAndItsEntries)
 {
     WriteFile(At("ёж.txt"), "x");
-    const std::unique_ptr<DirectoryListing> listing = files_.List(In(""));  // a trailing "\" too
+    std::error_code error;
+    const std::unique_ptr<DirectoryListing> listing = files_.List(In(""), error);  // a trailing "\" too
     ASSERT_TRUE(listing);
     EXPECT_EQ(listing->Identity(), files_.IdentityOf(Utf8(dir_.path())));
     const std::optional<FileId> file = listing->EntryIdentity("ёж.txt");
@@ -113,11 +115,15 @@ TEST_F(Win32FileSystemTest, ListingGivesTheIdentitiesOfTheDirectoryAndItsEntries
     EXPECT_FALSE(listing->EntryIdentity("missing"));
 }
 
-TEST_F(Win32FileSystemTest, ListingAMissingDirectoryFails)
+TEST_F(Win32FileSystemTest, ListingAMissingDirectoryFailsWithTheSystemsReason)
 {
-    EXPECT_FALSE(files_.List(In("missing")));
+    std::error_code error;
+    EXPECT_FALSE(files_.List(In("missing"), error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory) << error.message();
     WriteFile(At("file"), "x");
-    EXPECT_FALSE(files_.List(In("file")));
+    error.clear();
+    EXPECT_FALSE(files_.List(In("file"), error));
+    EXPECT_TRUE(error);
 }
 
 TEST_F(Win32FileSystemTest, TellsFilesDirectoriesAndTakenNames)
@@ -305,7 +311,8 @@ TEST_F(Win32FileSystemTest, PathsLongerThanMaxPathWork)
     EXPECT_TRUE(files_.NameTaken(target));
     EXPECT_EQ(created, files_.IdentityOf(target));
 
-    const std::unique_ptr<DirectoryListing> listing = files_.List(deep);
+    std::error_code unread;
+    const std::unique_ptr<DirectoryListing> listing = files_.List(deep, unread);
     ASSERT_TRUE(listing);
     std::set<std::string> names;
     for (ListedEntry entry; listing->Next(entry) == ListingStep::Entry;)
