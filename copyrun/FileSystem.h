@@ -17,7 +17,7 @@ struct ListedEntry {
     ListedKind kind = ListedKind::Unknown;  // RegularFile for a regular file itself, no link
     bool hidden = false;     // the system's own mark (on POSIX: the name begins with ".", not "." or "..")
     bool temporary = false;  // the system's own mark (none on POSIX: never set there)
-    bool link = false;       // a symbolic link itself (on POSIX; never set on Windows)
+    bool link = false;       // a symbolic link itself (on Windows: a link or a junction)
 };
 
 enum class ListingStep { Entry, End, ReadError };

@@ -71,6 +71,9 @@ ListingStep Win32DirectoryListing::Next(ListedEntry& entry)
     entry.kind = (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
                      ? ListedKind::Unknown
                      : ListedKind::RegularFile;
+    // A link or a junction: a reparse point that stands for another name
+    // (the search gives its tag in dwReserved0).
+    entry.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(data_.dwReserved0);
     // Windows' own marks; a leading dot hides nothing there.
     entry.hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
     entry.temporary = (attributes & FILE_ATTRIBUTE_TEMPORARY) != 0;

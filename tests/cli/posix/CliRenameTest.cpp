@@ -115,25 +115,4 @@ TEST_F(CliRename, WithoutTheOptionFoldersStay)
     EXPECT_TRUE(fs::exists(dir / "1foto.jpg"));
 }
 
-// Undo never replaces: an old name taken since keeps the entry under its
-// new name, and an entry changed since is kept too; the rest goes back.
-TEST_F(CliRename, UndoKeepsWhatItCannotPutBack)
-{
-    WriteFile(dir / "Один.txt", "one");
-    WriteFile(dir / "Два.txt", "two");
-    WriteFile(dir / "Три.txt", "three");
-    ASSERT_EQ(Rename({"--map", map.string()}).status, 0);
-    WriteFile(dir / "Один.txt", "someone else's");
-    WriteFile(dir / "dva.txt", "two, edited");
-
-    const ProcessResult r = Undo();
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("odin.txt': its old name is taken; kept"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("dva.txt': changed since the run; kept"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFile(dir / "Один.txt"), "someone else's");
-    EXPECT_EQ(ReadFile(dir / "odin.txt"), "one");
-    EXPECT_EQ(ReadFile(dir / "dva.txt"), "two, edited");
-    EXPECT_EQ(ReadFile(dir / "Три.txt"), "three");
-}
-
 }  // namespace

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "copyrun/FileSystem.h"
+#include "platform/Utf8Path.h"
 #include "support/DirectoryContents.h"
-#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
@@ -347,6 +347,39 @@ TEST_F(Win32FileSystemTest, HeldFoldersCannotBeRenamedOrRemoved)
     }
     for (const char* name : {"source", "target"})
         EXPECT_TRUE(OpensForDeletion(At(name))) << name << ": " << GetLastError();
+}
+
+// A tree's pass holds a subfolder only when it is one, with the system's
+// reason otherwise; the folder it holds is listed through its own name.
+TEST_F(Win32FileSystemTest, HoldsASubfolderOnlyWhenItIsOne)
+{
+    fs::create_directory(At("Папка"));
+    WriteFile(At("file"), "x");
+    std::error_code error;
+    const std::unique_ptr<HeldFolders> held = files_.HoldSubfolder(In("Папка") + "\\", true, error);
+    EXPECT_TRUE(held) << error.message();
+    const struct {
+        const char* name;
+        std::errc reason;
+    } refused[] = {{"file", std::errc::not_a_directory}, {"missing", std::errc::no_such_file_or_directory}};
+    for (const auto& c : refused) {
+        error.clear();
+        EXPECT_FALSE(files_.HoldSubfolder(In(c.name) + "\\", true, error)) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name << ": " << error.message();
+    }
+}
+
+// A rename never replaces an entry: a taken name fails it, and both stay.
+TEST_F(Win32FileSystemTest, RenamesNeverReplacing)
+{
+    WriteFile(At("Один.txt"), "one");
+    WriteFile(At("два.txt"), "two");
+    EXPECT_EQ(files_.RenameWithoutReplace(In("Один.txt"), In("два.txt")), std::errc::file_exists);
+    EXPECT_EQ(ReadFile(At("Один.txt")), "one");
+    EXPECT_EQ(ReadFile(At("два.txt")), "two");
+    EXPECT_FALSE(files_.RenameWithoutReplace(In("Один.txt"), In("odin.txt")));
+    EXPECT_EQ(ReadFile(At("odin.txt")), "one");
+    EXPECT_FALSE(fs::exists(At("Один.txt")));
 }
 
 }  // namespace
