@@ -9,6 +9,7 @@
 #include "copyrun/DirectoryPassFixture.h"
 #include "copyrun/ForwardingFileSystem.h"
 #include "copyrun/PassControl.h"
+#include "platform/Utf8Path.h"
 #include "support/FaultyFileSystem.h"
 
 namespace fs = std::filesystem;
@@ -41,10 +42,10 @@ private:
 TEST_F(DirectoryPassTest, TreeStoppedInTheMiddleKeepsWhatItMadeWhole)
 {
     for (const char* folder : {"Один", "Два", "Три"}) {
-        fs::create_directories(src / folder / "Внутри");
+        fs::create_directories(src / folder / PathOf("Внутри"));
         for (int i = 0; i < 4; ++i) {
             WriteFile(src / folder / ("f" + std::to_string(i)), std::string(1000, 'a' + i));
-            WriteFile(src / folder / "Внутри" / ("g" + std::to_string(i)), std::string(2000, 'a' + i));
+            WriteFile(src / folder / PathOf("Внутри") / ("g" + std::to_string(i)), std::string(2000, 'a' + i));
         }
     }
     StopAfterCopies stopping(SystemFileSystem(), 7);
@@ -73,7 +74,8 @@ TEST_F(DirectoryPassTest, FolderWhoseListingFailsIsReportedWithTheListingsReason
     WriteFile(src / "Папка" / "inner.txt", "i");
     WriteFile(src / "file.txt", "f");
     FaultyFileSystem files;
-    files.listingFails[paths.SrcPath + "Папка/"] = std::make_error_code(std::errc::not_enough_memory);
+    files.listingFails[paths.SrcPath + "Папка" + files.Separator()] =
+        std::make_error_code(std::errc::not_enough_memory);
     const PassOutcome outcome = CopyThreadFunc(host, paths, files, {}, true);
 
     EXPECT_EQ(outcome.copied, 1);
