@@ -14,6 +14,9 @@ std::FILE* CreateNewFile(const std::string& path, std::error_code& error)
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = LastSystemError();
+        // Said as the dry run says it, which only finds the name taken.
+        if (error == std::errc::file_exists)
+            error = std::make_error_code(std::errc::file_exists);
         return nullptr;
     }
     const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
