@@ -145,6 +145,13 @@ public:
     // nothing changes.
     virtual void ToCreatedForm(std::string&) const {}
 
+    // True where one folder never holds two names that differ only in the
+    // case of letters, so that a rename to such a name is the entry's own
+    // and the system makes it (Windows). False elsewhere: there such a name
+    // is another entry, or a link to this one, and a rename that refuses to
+    // replace finds it taken.
+    virtual bool CaseOnlyRenames() const { return false; }
+
     // The identity of what `path` names, links followed; empty when it
     // cannot be looked up.
     virtual std::optional<FileId> IdentityOf(const std::string& path) = 0;

@@ -23,6 +23,7 @@ public:
     bool NameTaken(const std::string& path) override;
     bool ListingShowsIfTaken(const std::string& path) const override;
     void ToCreatedForm(std::string& name) const override;
+    bool CaseOnlyRenames() const override { return true; }
     std::optional<FileId> IdentityOf(const std::string& path) override;
     std::unique_ptr<DirectoryListing> List(const std::string& path, std::error_code& error) override;
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,

@@ -106,6 +106,23 @@ TEST_F(CliRename, DryRunNamesWhatTheRunDoes)
     EXPECT_EQ(SnapshotTree(dir.path()), before);
 }
 
+// A name the entry's own hard link or a link to it holds is still another
+// entry's here: the rename takes the next number, and the dry run says so.
+TEST_F(CliRename, ANameALinkToTheEntryHoldsIsTaken)
+{
+    WriteFile(dir / "IMG.JPG", "photo");
+    fs::create_hard_link(dir / "IMG.JPG", dir / "img.jpg");
+    WriteFile(dir / "DOC.TXT", "text");
+    fs::create_symlink("DOC.TXT", dir / "doc.txt");
+    const ProcessResult dry = Rename({"-n"});
+    const ProcessResult real = Rename({"-v"});
+    EXPECT_EQ(real.status, 0) << real.err;
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(EntryNames(dir.path()), (std::set<std::string>{"img.jpg", "1img.jpg", "doc.txt", "1doc.txt"}));
+    EXPECT_EQ(ReadFile(dir / "img.jpg"), "photo");
+    EXPECT_EQ(fs::read_symlink(dir / "doc.txt"), "DOC.TXT");
+}
+
 // Without -r folders keep their names and contents.
 TEST_F(CliRename, WithoutTheOptionFoldersStay)
 {
