@@ -38,10 +38,6 @@ int StatusOf(const std::optional<PassOutcome>& outcome)
 int RunCopy(const CopyRequest& request)
 {
     FileSystem& system = SystemFileSystem();
-    // Refused before anything is tried where the file system cannot hold a
-    // tree's folders for the walk: never a walk that would go wrong.
-    if (request.recursive && system.LongestFolderPath() == 0)
-        return Refuse("--recursive is not supported on this system");
     MapFileSystem mapped(system);
     if (const std::optional<std::string> refused = mapped.Open(request.mapPath, request.dryRun))
         return Refuse(*refused);

@@ -2,6 +2,7 @@
 
 #include "conversion/LogSink.h"
 #include "copyrun/RunTexts.h"
+#include "copyrun/SameEntry.h"
 
 bool DryRunFileSystem::IsDirectory(const std::string& path)
 {
@@ -38,8 +39,13 @@ std::unique_ptr<HeldFolders> DryRunFileSystem::HoldSubfolder(const std::string& 
     return std::make_unique<HeldFolders>();
 }
 
-std::error_code DryRunFileSystem::RenameWithoutReplace(const std::string&, const std::string& toPath)
+std::error_code DryRunFileSystem::RenameWithoutReplace(const std::string& fromPath, const std::string& toPath)
 {
+    // A name the entry itself holds takes the rename, as the system's does.
+    if (!taken_.contains(toPath) && !made_.contains(toPath) && NamesTheSameEntry(Inner(), fromPath, toPath)) {
+        taken_.insert(toPath);
+        return {};
+    }
     if (NameTaken(toPath))
         return std::make_error_code(std::errc::file_exists);
     // Whatever keeps a new folder from being made there keeps the rename.

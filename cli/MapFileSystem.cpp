@@ -4,10 +4,12 @@
 #include <filesystem>
 
 #include "cli/EntryStamp.h"
+#include "cli/NewFile.h"
 #include "cli/ShellQuoting.h"
 #include "cli/StandardStreams.h"
 #include "copyrun/ExitStatus.h"
 #include "copyrun/PassControl.h"
+#include "platform/Utf8Path.h"
 
 namespace {
 
@@ -94,9 +96,8 @@ void MapFileSystem::Record(MapKind kind, const std::string& sourcePath, const st
     row.kind = kind;
     row.source = sourcePath == NoSource ? NoSource : Absolute(sourcePath);
     row.target = Absolute(targetPath);
-    errno = 0;
-    if (!StampEntry(row.target, row)) {
-        failure_ = LastCError();
+    if (const std::error_code unstamped = StampEntry(row.target, row)) {
+        failure_ = unstamped;
     } else {
         const std::string line = MapLine(row);
         if (std::fwrite(line.data(), 1, line.size(), map_.get()) != line.size() || std::fflush(map_.get()) != 0)
@@ -108,35 +109,30 @@ void MapFileSystem::Record(MapKind kind, const std::string& sourcePath, const st
 
 std::string MapFileSystem::Absolute(const std::string& path) const
 {
-    return !path.empty() && path.front() == Separator() ? path : workingFolder_ + path;
+    return PathOf(path).has_root_directory() ? path : workingFolder_ + path;
 }
 
 std::optional<std::string> MapFileSystem::Open(const std::string& mapPath, bool dryRun)
 {
     if (mapPath.empty())
         return std::nullopt;
-    if (!CanStampEntries())
-        return "--map is not supported on this system";
     mapPath_ = mapPath;
     std::error_code error;
-    workingFolder_ = std::filesystem::current_path(error).string() + Separator();
+    workingFolder_ = Utf8(std::filesystem::current_path(error)) + Separator();
     if (error)
         return "the working folder: " + error.message();
     if (dryRun) {
         if (NameTaken(mapPath))
             error = std::make_error_code(std::errc::file_exists);
     } else {
+        map_.reset(CreateNewFile(mapPath, error));
         errno = 0;
-        // "x": created anew, never an existing file (O_EXCL).
-        map_.reset(std::fopen(mapPath.c_str(), "wx"));
-        if (!map_) {
-            error = LastCError();
-        } else if (std::fwrite(MapHeader.data(), 1, MapHeader.size(), map_.get()) != MapHeader.size() ||
-                   std::fflush(map_.get()) != 0) {
+        if (map_ && (std::fwrite(MapHeader.data(), 1, MapHeader.size(), map_.get()) != MapHeader.size() ||
+                     std::fflush(map_.get()) != 0)) {
             // Made here, and without its header: no map at all is left.
             error = LastCError();
             map_.reset();
-            std::remove(mapPath.c_str());
+            RemoveEntry(mapPath, false);
         }
     }
     if (error)

@@ -7,7 +7,6 @@
 
 #include "cli/CommandLine.h"
 #include "cli/DryRunFileSystem.h"
-#include "cli/EntryStamp.h"
 #include "cli/MapFileSystem.h"
 #include "cli/ShellQuoting.h"
 #include "cli/StandardStreams.h"
@@ -18,6 +17,7 @@
 #include "copyrun/ParseMaxLength.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/RunPaths.h"
+#include "copyrun/SameEntry.h"
 #include "copyrun/TargetName.h"
 
 namespace {
@@ -83,9 +83,15 @@ void RenameEntry(const std::string& folder, const ListedEntry& entry, NameSearch
     if (plain == path)
         return;  // already in its converted form
     std::string target;
-    const std::error_code failed = names.MakeUnderFreeName(
-        folder, name.base, name.extension, walk.maxLength, walk.request.naming.squeeze, files, target,
-        [&](const std::string& free) { return files.RenameWithoutReplace(path, free); });
+    std::error_code failed;
+    // A name the entry itself holds ("foto.jpg" of "Foto.JPG" where case is
+    // not told apart) is its own: renamed to, never numbered.
+    if (NamesTheSameEntry(files, path, plain) && !files.RenameWithoutReplace(path, plain))
+        target = plain;
+    else
+        failed = names.MakeUnderFreeName(
+            folder, name.base, name.extension, walk.maxLength, walk.request.naming.squeeze, files, target,
+            [&](const std::string& free) { return files.RenameWithoutReplace(path, free); });
     if (failed) {
         walk.Failed(path, failed);
         return;
@@ -101,9 +107,10 @@ void RenameEntry(const std::string& folder, const ListedEntry& entry, NameSearch
 // A name the pass gave is never renamed again when the listing meets it.
 void RenameIn(const std::string& folder, RenameWalk& walk)
 {
-    const std::unique_ptr<DirectoryListing> listing = walk.files.List(folder);
+    std::error_code unread;
+    const std::unique_ptr<DirectoryListing> listing = walk.files.List(folder, unread);
     if (!listing) {
-        walk.Failed(folder, std::make_error_code(std::errc::permission_denied));
+        walk.Failed(folder, unread);
         return;
     }
     NameSearch names;
@@ -134,8 +141,6 @@ void RenameIn(const std::string& folder, RenameWalk& walk)
 int RunRename(const RenameRequest& request)
 {
     FileSystem& system = SystemFileSystem();
-    if (!CanStampEntries())
-        return Refuse("rename is not supported on this system");
     const std::optional<std::int32_t> maxLength = ParseMaxLength(request.maxLengthText);
     if (!maxLength || *maxLength < 5)
         return Refuse("-l " + ShellQuoted(request.maxLengthText) + ": not a length of 5 or more");

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "cli/StandardStreams.h"
 #include "copyrun/ExitStatus.h"
 #include "copyrun/FileSystem.h"
+#include "copyrun/SameEntry.h"
+#include "platform/Utf8Path.h"
 
 namespace {
 
@@ -32,16 +35,24 @@ bool StillTheRunsOwn(const MapRow& made, const MapRow& now)
 // would remove before it.
 bool EmptiedByTheUndo(const std::string& folder, const std::unordered_set<std::string>& removed)
 {
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (!removed.contains(it->path().string()))
+    FileSystem& files = SystemFileSystem();
+    const std::string inside = folder + files.Separator();
+    std::error_code unread;
+    const std::unique_ptr<DirectoryListing> listing = files.List(inside, unread);
+    if (!listing)
+        return false;
+    ListedEntry entry;
+    ListingStep step;
+    while ((step = listing->Next(entry)) == ListingStep::Entry)
+        if (entry.name != "." && entry.name != ".." && !removed.contains(inside + entry.name))
             return false;
-    return !error;
+    return step == ListingStep::End;
 }
 
 std::optional<std::string> ReadWhole(const std::string& path, std::string& reason)
 {
-    std::ifstream in(path, std::ios::binary);
+    errno = 0;
+    std::ifstream in(PathOf(path), std::ios::binary);
     if (!in) {
         reason = std::error_code(errno ? errno : ENOENT, std::generic_category()).message();
         return std::nullopt;
@@ -91,12 +102,11 @@ struct Undo {
         const std::string target = Actual(row.target);
         MapRow now;
         now.kind = row.kind;
-        errno = 0;
-        if (!StampEntry(target, now)) {
-            if (errno == ENOENT) {
+        if (const std::error_code unstamped = StampEntry(target, now)) {
+            if (unstamped == std::errc::no_such_file_or_directory) {
                 WriteErr("kalvorin-cli: " + ShellQuoted(row.target) + ": already gone\n");
             } else {
-                Kept(row.target, std::error_code(errno, std::generic_category()).message());
+                Kept(row.target, unstamped.message());
                 allUndone = false;
             }
             return;
@@ -119,7 +129,7 @@ struct Undo {
         const std::string target = Actual(row.target);
         MapRow now;
         now.kind = row.kind;
-        if (!dryRun && row.seconds && StampEntry(target, now) && now.volume == row.volume && now.file == row.file)
+        if (!dryRun && row.seconds && !StampEntry(target, now) && now.volume == row.volume && now.file == row.file)
             SetLastWriteTime(target, *row.seconds, row.nanoseconds);
     }
 
@@ -127,7 +137,7 @@ struct Undo {
     {
         std::error_code error;
         if (!dryRun)
-            std::filesystem::remove(target, error);
+            error = RemoveEntry(target, folder);
         else if (folder && !EmptiedByTheUndo(target, removed))
             error = std::make_error_code(std::errc::directory_not_empty);
         if (error) {
@@ -149,7 +159,7 @@ struct Undo {
         std::error_code error;
         if (!dryRun)
             error = files.RenameWithoutReplace(target, source);
-        else if (renamedBack.contains(source) || files.NameTaken(source))
+        else if (renamedBack.contains(source) || (files.NameTaken(source) && !NamesTheSameEntry(files, target, source)))
             error = std::make_error_code(std::errc::file_exists);
         if (error) {
             Kept(row.target, error == std::errc::file_exists ? "its old name is taken" : error.message());
@@ -178,8 +188,6 @@ struct Undo {
 // takes a folder as empty when the undo would have emptied it.
 int RunUndo(const UndoRequest& request)
 {
-    if (!CanStampEntries())
-        return Refuse("undo is not supported on this system");
     std::string reason;
     const std::optional<std::string> text = ReadWhole(request.mapPath, reason);
     std::optional<std::vector<MapRow>> rows;
@@ -188,6 +196,16 @@ int RunUndo(const UndoRequest& request)
     if (!rows)
         return Refuse(ShellQuoted(request.mapPath) + ": " + reason);
 
+    // Below the folder of the map's first row (the run's target, or the
+    // folder it was made in) every level is an entry's name as the run met
+    // or made it: that folder is held as the run held it, so that each path
+    // reaches the system so (on Windows, "точка." is not read as "точка").
+    FileSystem& files = SystemFileSystem();
+    std::unique_ptr<HeldFolders> held;
+    if (!rows->empty() && rows->front().kind == MapKind::FolderTime) {
+        const std::string root = rows->front().target + files.Separator();
+        held = files.HoldFolders(root, root);
+    }
     Undo undo(request.dryRun);
     for (auto row = rows->rbegin(); row != rows->rend(); ++row)
         undo.TakeBack(*row);

@@ -113,12 +113,8 @@ void DirectoryPass::CopyFolder(const std::string& name)
     if (child.SrcPath.size() > files_.LongestFolderPath())
         reason = std::make_error_code(std::errc::filename_too_long);
     else if (heldSource = files_.HoldSubfolder(child.SrcPath, true, reason); heldSource)
-        listing = files_.List(child.SrcPath);
+        listing = files_.List(child.SrcPath, reason);
     if (!listing) {
-        // What is left to fail once the folder opened for reading: the
-        // descriptors.
-        if (!reason)
-            reason = std::make_error_code(std::errc::too_many_files_open);
         AddBlockToLog(host_, FolderNotReadBlock(child.SrcPath));
         Failed(name, reason);
         return;
@@ -173,7 +169,8 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
     // Held before anything is listed or copied, until the pass ends.
     const std::unique_ptr<HeldFolders> held = files.HoldFolders(paths.SrcPath, paths.DstPath);
     // The listing counts as opened only when it gives a first entry.
-    std::unique_ptr<DirectoryListing> listing = files.List(paths.SrcPath);
+    std::error_code unread;  // any source that gives no entry is told as one
+    std::unique_ptr<DirectoryListing> listing = files.List(paths.SrcPath, unread);
     ListedEntry first;
     if (!listing || listing->Next(first) != ListingStep::Entry) {
         listing.reset();

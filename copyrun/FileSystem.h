@@ -17,7 +17,7 @@ struct ListedEntry {
     ListedKind kind = ListedKind::Unknown;  // RegularFile for a regular file itself, no link
     bool hidden = false;     // the system's own mark (on POSIX: the name begins with ".", not "." or "..")
     bool temporary = false;  // the system's own mark (none on POSIX: never set there)
-    bool link = false;       // a symbolic link itself (on POSIX; never set on Windows)
+    bool link = false;       // a symbolic link itself (on Windows: a link or a junction)
 };
 
 enum class ListingStep { Entry, End, ReadError };
@@ -145,12 +145,20 @@ public:
     // nothing changes.
     virtual void ToCreatedForm(std::string&) const {}
 
+    // True where one folder never holds two names that differ only in the
+    // case of letters, so that a rename to such a name is the entry's own
+    // and the system makes it (Windows). False elsewhere: there such a name
+    // is another entry, or a link to this one, and a rename that refuses to
+    // replace finds it taken.
+    virtual bool CaseOnlyRenames() const { return false; }
+
     // The identity of what `path` names, links followed; empty when it
     // cannot be looked up.
     virtual std::optional<FileId> IdentityOf(const std::string& path) = 0;
 
-    // Opens the directory `path` for listing; null when it cannot be opened.
-    virtual std::unique_ptr<DirectoryListing> List(const std::string& path) = 0;
+    // Opens the directory `path` for listing; null, with the system's reason
+    // in `error`, when it cannot be opened.
+    virtual std::unique_ptr<DirectoryListing> List(const std::string& path, std::error_code& error) = 0;
 
     // Copies the regular file `sourcePath` to the new name `targetPath`,
     // never replacing an entry and never showing part of a file under the

@@ -37,8 +37,12 @@ public:
     bool NameTaken(const std::string& path) override { return inner_.NameTaken(path); }
     bool ListingShowsIfTaken(const std::string& path) const override { return inner_.ListingShowsIfTaken(path); }
     void ToCreatedForm(std::string& name) const override { inner_.ToCreatedForm(name); }
+    bool CaseOnlyRenames() const override { return inner_.CaseOnlyRenames(); }
     std::optional<FileId> IdentityOf(const std::string& path) override { return inner_.IdentityOf(path); }
-    std::unique_ptr<DirectoryListing> List(const std::string& path) override { return inner_.List(path); }
+    std::unique_ptr<DirectoryListing> List(const std::string& path, std::error_code& error) override
+    {
+        return inner_.List(path, error);
+    }
 
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override

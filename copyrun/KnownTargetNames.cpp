@@ -30,7 +30,8 @@ void ToAsciiLower(std::string& name)
 void KnownTargetNames::Learn(FileSystem& files, const std::string& dstPath)
 {
     bits_.clear();
-    const std::unique_ptr<DirectoryListing> listing = files.List(dstPath);
+    std::error_code unread;
+    const std::unique_ptr<DirectoryListing> listing = files.List(dstPath, unread);
     if (!listing)
         return;
     bits_.assign(BitCount / WordBits, 0);

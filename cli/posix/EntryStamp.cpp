@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-bool StampEntry(const std::string& path, MapRow& row)
+#include "platform/posix/LastError.h"
+
+std::error_code StampEntry(const std::string& path, MapRow& row)
 {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
-        return false;
+        return LastError();
     row.volume = st.st_dev;
     row.file = st.st_ino;
     if (!IsFolderKind(row.kind))
@@ -16,7 +19,7 @@ bool StampEntry(const std::string& path, MapRow& row)
         row.seconds = st.st_mtim.tv_sec;
         row.nanoseconds = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
     }
-    return true;
+    return {};
 }
 
 bool SetLastWriteTime(const std::string& path, std::int64_t seconds, std::uint32_t nanoseconds)
@@ -25,7 +28,9 @@ bool SetLastWriteTime(const std::string& path, std::int64_t seconds, std::uint32
     return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool CanStampEntries()
+std::error_code RemoveEntry(const std::string& path, bool folder)
 {
-    return true;
+    if ((folder ? rmdir(path.c_str()) : unlink(path.c_str())) != 0)
+        return LastError();
+    return {};
 }

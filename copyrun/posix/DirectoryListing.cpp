@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "copyrun/posix/HeldFolders.h"
+#include "platform/posix/LastError.h"
 #include "platform/posix/RetryOnInterrupt.h"
 
 namespace {
@@ -18,7 +19,7 @@ bool IsDotOrDotDot(const char* name)
 
 }  // namespace
 
-std::unique_ptr<PosixDirectoryListing> PosixDirectoryListing::Open(const std::string& path)
+std::unique_ptr<PosixDirectoryListing> PosixDirectoryListing::Open(const std::string& path, std::error_code& error)
 {
     // A held folder is listed through its own descriptor, opened anew for
     // reading so that each listing starts at the first entry.
@@ -29,11 +30,16 @@ std::unique_ptr<PosixDirectoryListing> PosixDirectoryListing::Open(const std::st
     } else {
         const int fd = RetryOnInterrupt([&] { return openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
         dir = fd >= 0 ? fdopendir(fd) : nullptr;
-        if (fd >= 0 && !dir)
+        if (fd >= 0 && !dir) {
+            const int failed = errno;
             close(fd);
+            errno = failed;
+        }
     }
-    if (!dir)
+    if (!dir) {
+        error = LastError();
         return nullptr;
+    }
     return std::unique_ptr<PosixDirectoryListing>(new PosixDirectoryListing(dir));
 }
 

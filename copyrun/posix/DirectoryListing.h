@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "copyrun/FileSystem.h"
 
@@ -10,8 +11,9 @@
 // is not "." or "..". Temporary: no such mark exists here, never set.
 class PosixDirectoryListing final : public DirectoryListing {
 public:
-    // Null when the directory cannot be opened.
-    static std::unique_ptr<PosixDirectoryListing> Open(const std::string& path);
+    // Null, with the system's reason in `error`, when the directory cannot
+    // be opened.
+    static std::unique_ptr<PosixDirectoryListing> Open(const std::string& path, std::error_code& error);
 
     PosixDirectoryListing(const PosixDirectoryListing&) = delete;
     PosixDirectoryListing& operator=(const PosixDirectoryListing&) = delete;

@@ -83,9 +83,9 @@ std::optional<FileId> PosixFileSystem::IdentityOf(const std::string& path)
     return FileId{st.st_dev, st.st_ino};
 }
 
-std::unique_ptr<DirectoryListing> PosixFileSystem::List(const std::string& path)
+std::unique_ptr<DirectoryListing> PosixFileSystem::List(const std::string& path, std::error_code& error)
 {
-    return PosixDirectoryListing::Open(path);
+    return PosixDirectoryListing::Open(path, error);
 }
 
 std::error_code PosixFileSystem::CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,

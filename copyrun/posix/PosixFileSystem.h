@@ -18,7 +18,7 @@ public:
     std::error_code MakeDirectory(const std::string& path) override;
     bool NameTaken(const std::string& path) override;
     std::optional<FileId> IdentityOf(const std::string& path) override;
-    std::unique_ptr<DirectoryListing> List(const std::string& path) override;
+    std::unique_ptr<DirectoryListing> List(const std::string& path, std::error_code& error) override;
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
     std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override;

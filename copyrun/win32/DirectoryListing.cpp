@@ -3,6 +3,7 @@
 #include "copyrun/win32/FileIdentity.h"
 #include "platform/win32/FileHandle.h"
 #include "platform/win32/LongPath.h"
+#include "platform/win32/SystemError.h"
 #include "platform/win32/WideText.h"
 
 namespace {
@@ -25,15 +26,21 @@ FindHandle::~FindHandle()
         FindClose(handle_);
 }
 
-std::unique_ptr<Win32DirectoryListing> Win32DirectoryListing::Open(const std::string& path, FileSystem& files)
+std::unique_ptr<Win32DirectoryListing> Win32DirectoryListing::Open(const std::string& path, FileSystem& files,
+                                                                   std::error_code& error)
 {
     std::wstring directory = DirectoryPath(path);
     const std::wstring pattern = directory + L'*';
     WIN32_FIND_DATAW first{};
     const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &first, FindExSearchNameMatch, nullptr,
                                            FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE && !(GetLastError() == ERROR_FILE_NOT_FOUND && files.IsDirectory(path)))
-        return nullptr;
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD failed = GetLastError();
+        if (!(failed == ERROR_FILE_NOT_FOUND && files.IsDirectory(path))) {
+            error = SystemError(failed);
+            return nullptr;
+        }
+    }
     return std::unique_ptr<Win32DirectoryListing>(new Win32DirectoryListing(std::move(directory), search, first));
 }
 
@@ -64,6 +71,9 @@ ListingStep Win32DirectoryListing::Next(ListedEntry& entry)
     entry.kind = (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
                      ? ListedKind::Unknown
                      : ListedKind::RegularFile;
+    // A link or a junction: a reparse point that stands for another name
+    // (the search gives its tag in dwReserved0).
+    entry.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(data_.dwReserved0);
     // Windows' own marks; a leading dot hides nothing there.
     entry.hidden = (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
     entry.temporary = (attributes & FILE_ATTRIBUTE_TEMPORARY) != 0;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 #include <windows.h>
 
 #include "copyrun/FileSystem.h"
@@ -27,9 +28,11 @@ private:
 // there). A link carries the mark of what it is made as.
 class Win32DirectoryListing final : public DirectoryListing {
 public:
-    // Null when the directory cannot be opened; `files` tells a directory
-    // with no entry at all (as a drive's root may be) from a missing one.
-    static std::unique_ptr<Win32DirectoryListing> Open(const std::string& path, FileSystem& files);
+    // Null, with the system's reason in `error`, when the directory cannot
+    // be opened; `files` tells a directory with no entry at all (as a
+    // drive's root may be) from a missing one.
+    static std::unique_ptr<Win32DirectoryListing> Open(const std::string& path, FileSystem& files,
+                                                       std::error_code& error);
 
     ListingStep Next(ListedEntry& entry) override;
     std::optional<FileId> Identity() const override { return identity_; }

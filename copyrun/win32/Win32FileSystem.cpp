@@ -52,6 +52,22 @@ std::unique_ptr<HeldFolders> Win32FileSystem::HoldFolders(const std::string& src
     return HoldWin32Folders(srcPath, dstPath);
 }
 
+std::unique_ptr<HeldFolders> Win32FileSystem::HoldSubfolder(const std::string& path, bool read, std::error_code& error)
+{
+    return HoldWin32Subfolder(path, read, error);
+}
+
+std::size_t Win32FileSystem::LongestFolderPath() const
+{
+    // A long path holds 32767 UTF-16 units, its "\\?\UNC\" prefix
+    // included, and a name 255 of them; a path's UTF-8 takes at least as
+    // many bytes as its UTF-16 units, so one this long in UTF-8 fits.
+    constexpr std::size_t longestPath = 32767;
+    constexpr std::size_t prefix = 8;
+    constexpr std::size_t longestName = 255;
+    return longestPath - prefix - longestName - 1;
+}
+
 std::error_code Win32FileSystem::MakeDirectory(const std::string& path)
 {
     // A device is no directory, though Wine "creates" one under its name.
@@ -101,15 +117,23 @@ std::optional<FileId> Win32FileSystem::IdentityOf(const std::string& path)
     return IdentityOfHandle(file.get());
 }
 
-std::unique_ptr<DirectoryListing> Win32FileSystem::List(const std::string& path)
+std::unique_ptr<DirectoryListing> Win32FileSystem::List(const std::string& path, std::error_code& error)
 {
-    return Win32DirectoryListing::Open(path, *this);
+    return Win32DirectoryListing::Open(path, *this, error);
 }
 
 std::error_code Win32FileSystem::CopyToNewName(const std::string& sourcePath, ListedKind, const std::string& targetPath,
                                                const std::atomic<bool>& abandon, std::optional<FileId>* created)
 {
     return CopyThroughHiddenName(sourcePath, targetPath, abandon, created);
+}
+
+std::error_code Win32FileSystem::RenameWithoutReplace(const std::string& fromPath, const std::string& toPath)
+{
+    // Without MOVEFILE_REPLACE_EXISTING, a taken name fails the move.
+    if (!MoveFileExW(EntryLongPath(fromPath).c_str(), EntryLongPath(toPath).c_str(), 0))
+        return LastSystemError();
+    return {};
 }
 
 std::error_code Win32FileSystem::WhyNoDirectory(const std::string& path)

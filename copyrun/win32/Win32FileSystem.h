@@ -14,6 +14,8 @@ public:
     bool IsDirectory(const std::string& path) override;
     bool IsRegularFile(const std::string& path) override;
     std::unique_ptr<HeldFolders> HoldFolders(const std::string& srcPath, const std::string& dstPath) override;
+    std::unique_ptr<HeldFolders> HoldSubfolder(const std::string& path, bool read, std::error_code& error) override;
+    std::size_t LongestFolderPath() const override;
     // A folder seen again through another path (a junction, a substituted
     // drive) keeps its volume and file index, which the pass compares.
     bool TargetShowsInSource(const std::string&, const std::string&) override { return false; }
@@ -21,10 +23,12 @@ public:
     bool NameTaken(const std::string& path) override;
     bool ListingShowsIfTaken(const std::string& path) const override;
     void ToCreatedForm(std::string& name) const override;
+    bool CaseOnlyRenames() const override { return true; }
     std::optional<FileId> IdentityOf(const std::string& path) override;
-    std::unique_ptr<DirectoryListing> List(const std::string& path) override;
+    std::unique_ptr<DirectoryListing> List(const std::string& path, std::error_code& error) override;
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
+    std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override;
     std::error_code WhyNoDirectory(const std::string& path) override;
     std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath) override;
 };

@@ -1,11 +1,36 @@
 #include "platform/win32/LongPath.h"
 
+#include <utility>
+#include <vector>
 #include <windows.h>
 
 #include "platform/PathLevels.h"
 #include "platform/win32/WideText.h"
 
 namespace {
+
+using ExactFolders = std::vector<std::pair<std::string, std::wstring>>;
+
+// Per thread: the folders below which every level is taken exactly (see
+// ExactLevelsBelow), each with its long path ending in "\"; the latest
+// last. Null while there is none: a thread's own object that must be
+// destroyed as the thread ends is freed too early by MinGW's thread
+// storage, and a pass thread then crashes as it ends.
+thread_local ExactFolders* exactFolders = nullptr;
+
+// The long path of `path` when it is, or lies below, a folder taken exactly.
+bool BelowAnExactFolder(const std::string& path, std::wstring& longPath)
+{
+    if (!exactFolders)
+        return false;
+    for (auto folder = exactFolders->rbegin(); folder != exactFolders->rend(); ++folder) {
+        if (path.starts_with(folder->first)) {
+            longPath = folder->second + WideFromUtf8(std::string_view(path).substr(folder->first.size()));
+            return true;
+        }
+    }
+    return false;
+}
 
 bool HasPrefix(const std::wstring& path)
 {
@@ -48,6 +73,9 @@ std::wstring LongFromWide(const std::wstring& wide)
 
 std::wstring LongPath(const std::string& path)
 {
+    std::wstring exact;
+    if (BelowAnExactFolder(path, exact))
+        return exact;
     return LongFromWide(WideFromUtf8(path));
 }
 
@@ -67,6 +95,9 @@ bool NamesADevice(const std::wstring& longPath)
 
 std::wstring EntryLongPath(const std::string& path)
 {
+    std::wstring exact;
+    if (BelowAnExactFolder(path, exact))
+        return exact;
     const std::wstring wide = WideFromUtf8(path);
     if (HasPrefix(wide))
         return wide;
@@ -77,4 +108,29 @@ std::wstring EntryLongPath(const std::string& path)
     if (!directory.ends_with(L'\\'))
         directory += L'\\';
     return directory + wide.substr(nameStart);
+}
+
+ExactLevelsBelow::ExactLevelsBelow(const std::string& folder)
+    : folder_(folder)
+{
+    std::wstring longPath = LongPath(folder);
+    if (!longPath.ends_with(L'\\'))
+        longPath += L'\\';
+    if (!exactFolders)
+        exactFolders = new ExactFolders;
+    exactFolders->emplace_back(folder, std::move(longPath));
+}
+
+ExactLevelsBelow::~ExactLevelsBelow()
+{
+    for (auto folder = exactFolders->end(); folder != exactFolders->begin();) {
+        if ((--folder)->first == folder_) {
+            exactFolders->erase(folder);
+            break;
+        }
+    }
+    if (exactFolders->empty()) {
+        delete exactFolders;
+        exactFolders = nullptr;
+    }
 }

@@ -25,3 +25,22 @@ bool NamesADevice(const std::wstring& longPath);
 // the name follows exactly as given, never read again, so that "report.",
 // "notes " and "CON.txt" name those very entries.
 std::wstring EntryLongPath(const std::string& path);
+
+// Takes every level below the folder `folder` (UTF-8 as a run names it,
+// ending in "\") as an entry's own name, exactly as listed or made, for the
+// calling thread until the object goes: LongPath and EntryLongPath give a
+// path below it as the folder's long path followed by those names, never
+// read by Windows' rules again, which would drop the dot that ends a level
+// ("точка.\a.txt" would be read as in "точка") and might read "a. \" as
+// "a\". The folder itself is read as LongPath reads it as the object is
+// made (exactly, when it lies below another such folder).
+class ExactLevelsBelow {
+public:
+    explicit ExactLevelsBelow(const std::string& folder);
+    ~ExactLevelsBelow();
+    ExactLevelsBelow(const ExactLevelsBelow&) = delete;
+    ExactLevelsBelow& operator=(const ExactLevelsBelow&) = delete;
+
+private:
+    std::string folder_;
+};

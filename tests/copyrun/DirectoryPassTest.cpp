@@ -64,7 +64,8 @@ TEST_F(DirectoryPassTest, ListingWithoutAFirstEntryIsAnEmptySource)
         SCOPED_TRACE(c.label);
         RecordingHost caseHost;
         FaultyFileSystem files;
-        files.listingFails = c.listingFails;
+        if (c.listingFails)
+            files.listingFails[paths.SrcPath] = std::make_error_code(std::errc::io_error);
         files.script = FaultyFileSystem::Script{{}, c.first};
         ProcessedCount = 5;
         CopyThreadFunc(caseHost, paths, files);

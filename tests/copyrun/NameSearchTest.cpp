@@ -59,7 +59,7 @@ public:
     bool ListingShowsIfTaken(const std::string& targetPath) const override { return !unlisted.contains(targetPath); }
     // The names under `path` (a prefix that ends in "/", or "" for the
     // names without one), as the names are now.
-    std::unique_ptr<DirectoryListing> List(const std::string& path) override
+    std::unique_ptr<DirectoryListing> List(const std::string& path, std::error_code&) override
     {
         std::vector<std::string> listed;
         for (const std::string& name : names)

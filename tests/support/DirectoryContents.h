@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/Utf8Path.h"
 #include "support/TempDir.h"
 
 // The names of the entries of `dir` (not below it).
@@ -34,6 +35,6 @@ inline std::map<std::string, std::filesystem::file_time_type> FolderTimes(const 
     std::map<std::string, std::filesystem::file_time_type> times{{"", std::filesystem::last_write_time(root)}};
     for (const std::filesystem::directory_entry& e : std::filesystem::recursive_directory_iterator(root))
         if (e.is_directory() && !e.is_symlink())
-            times[e.path().string()] = std::filesystem::last_write_time(e.path());
+            times[Utf8(e.path())] = std::filesystem::last_write_time(e.path());
     return times;
 }

@@ -29,7 +29,8 @@ public:
     };
 
     std::optional<Script> script;  // the real entries when unset
-    bool listingFails = false;     // List gives nothing at all
+    // By directory path: List gives nothing, with that reason.
+    std::map<std::string, std::error_code> listingFails;
     std::error_code makeDirectoryFails;
     std::map<std::string, std::error_code> copyFails;  // by source path
 
@@ -44,11 +45,13 @@ public:
         return makeDirectoryFails ? makeDirectoryFails : Inner().MakeDirectory(path);
     }
 
-    std::unique_ptr<DirectoryListing> List(const std::string& path) override
+    std::unique_ptr<DirectoryListing> List(const std::string& path, std::error_code& error) override
     {
-        if (listingFails)
+        if (const auto fault = listingFails.find(path); fault != listingFails.end()) {
+            error = fault->second;
             return nullptr;
-        std::unique_ptr<DirectoryListing> real = Inner().List(path);
+        }
+        std::unique_ptr<DirectoryListing> real = Inner().List(path, error);
         if (!real || !script)
             return real;
         return std::make_unique<ScriptedListing>(std::move(real), *script, callsAfterEnd);

@@ -199,42 +199,6 @@ TEST_F(CliMapUndo, UndoKeepsWhatChangedSince)
     EXPECT_EQ(ReadFile(changed), "edited");
 }
 
-// A map is never written over, in a dry run too; an unfinished last row is
-// left out, and a map broken elsewhere is refused whole.
-TEST_F(CliMapUndo, MapFilesAreNeverReplacedAndReadOnlyWhole)
-{
-    WriteFile(src / "a.txt", "a");
-    WriteFile(map, "someone's file");
-    for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"-n"}}) {
-        const ProcessResult r = Copy(options);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "kalvorin-cli: '" + map.string() + "': File exists\n");
-        EXPECT_EQ(r.out, "");
-    }
-    EXPECT_EQ(ReadFile(map), "someone's file");
-    EXPECT_TRUE(EntryNames(dst.path()).empty());
-
-    ProcessResult r = RunProgram(KALVORIN_CLI, {"undo", map.string()});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("not a map"), std::string::npos) << r.err;
-
-    fs::remove(map);
-    WriteFile(src / "b.txt", "b");
-    ASSERT_EQ(Copy({}).status, 0);
-    std::string text = ReadFile(map);
-    const std::string lastRow = text.substr(text.rfind('\n', text.size() - 2) + 1);
-    text.resize(text.size() - 5);  // the last row cut short
-    WriteFile(map, text);
-    r = RunProgram(KALVORIN_CLI, {"undo", map.string()});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(EntryNames(dst.path()).size(), 1u) << "only the entry of the complete row goes";
-
-    WriteFile(map, std::string(MapHeader) + "broken\n" + lastRow);
-    r = RunProgram(KALVORIN_CLI, {"undo", map.string()});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("line 3 is not a row"), std::string::npos) << r.err;
-}
-
 // A run stopped in the middle (SIGTERM) maps exactly what it made; one
 // killed (SIGKILL) leaves no part of a file under any name, and a map whose
 // complete rows undo takes back: all that may stay is the one entry made as

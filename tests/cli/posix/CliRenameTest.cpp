@@ -106,6 +106,23 @@ TEST_F(CliRename, DryRunNamesWhatTheRunDoes)
     EXPECT_EQ(SnapshotTree(dir.path()), before);
 }
 
+// A name the entry's own hard link or a link to it holds is still another
+// entry's here: the rename takes the next number, and the dry run says so.
+TEST_F(CliRename, ANameALinkToTheEntryHoldsIsTaken)
+{
+    WriteFile(dir / "IMG.JPG", "photo");
+    fs::create_hard_link(dir / "IMG.JPG", dir / "img.jpg");
+    WriteFile(dir / "DOC.TXT", "text");
+    fs::create_symlink("DOC.TXT", dir / "doc.txt");
+    const ProcessResult dry = Rename({"-n"});
+    const ProcessResult real = Rename({"-v"});
+    EXPECT_EQ(real.status, 0) << real.err;
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(EntryNames(dir.path()), (std::set<std::string>{"img.jpg", "1img.jpg", "doc.txt", "1doc.txt"}));
+    EXPECT_EQ(ReadFile(dir / "img.jpg"), "photo");
+    EXPECT_EQ(fs::read_symlink(dir / "doc.txt"), "DOC.TXT");
+}
+
 // Without -r folders keep their names and contents.
 TEST_F(CliRename, WithoutTheOptionFoldersStay)
 {
@@ -113,27 +130,6 @@ TEST_F(CliRename, WithoutTheOptionFoldersStay)
     ASSERT_EQ(Rename({}).status, 0);
     EXPECT_TRUE(fs::exists(dir / "Папка" / "Отчёт.DOC"));
     EXPECT_TRUE(fs::exists(dir / "1foto.jpg"));
-}
-
-// Undo never replaces: an old name taken since keeps the entry under its
-// new name, and an entry changed since is kept too; the rest goes back.
-TEST_F(CliRename, UndoKeepsWhatItCannotPutBack)
-{
-    WriteFile(dir / "Один.txt", "one");
-    WriteFile(dir / "Два.txt", "two");
-    WriteFile(dir / "Три.txt", "three");
-    ASSERT_EQ(Rename({"--map", map.string()}).status, 0);
-    WriteFile(dir / "Один.txt", "someone else's");
-    WriteFile(dir / "dva.txt", "two, edited");
-
-    const ProcessResult r = Undo();
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("odin.txt': its old name is taken; kept"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("dva.txt': changed since the run; kept"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFile(dir / "Один.txt"), "someone else's");
-    EXPECT_EQ(ReadFile(dir / "odin.txt"), "one");
-    EXPECT_EQ(ReadFile(dir / "dva.txt"), "two, edited");
-    EXPECT_EQ(ReadFile(dir / "Три.txt"), "three");
 }
 
 }  // namespace

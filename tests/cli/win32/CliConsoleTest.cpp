@@ -12,11 +12,11 @@
 
 #include "cli/CliProcess.h"
 #include "conversion/Transliteration.h"
+#include "platform/Utf8Path.h"
 #include "platform/win32/WideText.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
 #include "support/win32/TestConsole.h"
-#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 

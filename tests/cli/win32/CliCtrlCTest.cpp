@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/StoppedRunLog.h"
+#include "platform/Utf8Path.h"
 #include "platform/win32/SystemError.h"
 #include "support/BigFile.h"
 #include "support/ChildProcess.h"
@@ -23,7 +24,6 @@
 #include "support/TempDir.h"
 #include "support/win32/CopyWatch.h"
 #include "support/win32/TestConsole.h"
-#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/CliProcess.h"
+#include "platform/Utf8Path.h"
 #include "support/TempDir.h"
-#include "support/win32/Utf8Path.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "cli/CliProcess.h"
 #include "cli/PipedEncodings.h"
 #include "conversion/Transliteration.h"
+#include "platform/Utf8Path.h"
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
 #include "support/win32/ExactNames.h"
-#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 

@@ -111,7 +111,8 @@ struct Listed {
 std::map<std::string, Listed> ListAll(const std::string& path)
 {
     std::map<std::string, Listed> all;
-    std::unique_ptr<DirectoryListing> listing = SystemFileSystem().List(path);
+    std::error_code error;
+    std::unique_ptr<DirectoryListing> listing = SystemFileSystem().List(path, error);
     EXPECT_TRUE(listing);
     if (!listing)
         return all;
@@ -166,9 +167,19 @@ TEST(DirectoryListing, OpenFailsForMissingPathsAndFiles)
     TempDir dir;
     WriteFile(dir / "file", "x");
     FileSystem& files = SystemFileSystem();
-    EXPECT_FALSE(files.List((dir / "missing").string()));
-    EXPECT_FALSE(files.List((dir / "file").string()));
-    EXPECT_FALSE(files.List(""));
+    const struct {
+        std::string path;
+        std::errc reason;
+    } cases[] = {
+        {(dir / "missing").string(), std::errc::no_such_file_or_directory},
+        {(dir / "file").string(), std::errc::not_a_directory},
+        {"", std::errc::no_such_file_or_directory},
+    };
+    for (const auto& c : cases) {
+        std::error_code error;
+        EXPECT_FALSE(files.List(c.path, error)) << c.path;
+        EXPECT_EQ(error, c.reason) << c.path;
+    }
 }
 
 TEST(DirectoryListing, IdentitiesMatchTheFileSystem)
@@ -177,7 +188,8 @@ TEST(DirectoryListing, IdentitiesMatchTheFileSystem)
     WriteFile(dir / "file", "x");
     fs::create_symlink(dir / "file", dir / "link");
     FileSystem& files = SystemFileSystem();
-    std::unique_ptr<DirectoryListing> listing = files.List(dir.slashed());
+    std::error_code error;
+    std::unique_ptr<DirectoryListing> listing = files.List(dir.slashed(), error);
     ASSERT_TRUE(listing);
 
     struct stat st {};

@@ -15,11 +15,11 @@
 #include "copyrun/RunHost.h"
 #include "copyrun/RunStart.h"
 #include "copyrun/RunState.h"
+#include "platform/Utf8Path.h"
 #include "support/PassLines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 #include "support/win32/ExactNames.h"
-#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 

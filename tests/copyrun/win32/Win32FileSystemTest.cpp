@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "copyrun/FileSystem.h"
+#include "platform/Utf8Path.h"
 #include "support/DirectoryContents.h"
-#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,8 @@ TEST_F(Win32FileSystemTest, ListsEveryEntryWithWindowsOwnMarks)
     SetAttributes(At("secret.txt"), FILE_ATTRIBUTE_HIDDEN);
     fs::create_directory(At("Папка"));
 
-    const std::unique_ptr<DirectoryListing> listing = files_.List(Utf8(dir_.path()));
+    std::error_code error;
+    const std::unique_ptr<DirectoryListing> listing = files_.List(Utf8(dir_.path()), error);
     ASSERT_TRUE(listing);
     std::map<std::string, ListedEntry> entries;
     ListedEntry entry;
@@ -103,7 +104,8 @@ TEST_F(Win32FileSystemTest, ListsEveryEntryWithWindowsOwnMarks)
 TEST_F(Win32FileSystemTest, ListingGivesTheIdentitiesOfTheDirectoryAndItsEntries)
 {
     WriteFile(At("ёж.txt"), "x");
-    const std::unique_ptr<DirectoryListing> listing = files_.List(In(""));  // a trailing "\" too
+    std::error_code error;
+    const std::unique_ptr<DirectoryListing> listing = files_.List(In(""), error);  // a trailing "\" too
     ASSERT_TRUE(listing);
     EXPECT_EQ(listing->Identity(), files_.IdentityOf(Utf8(dir_.path())));
     const std::optional<FileId> file = listing->EntryIdentity("ёж.txt");
@@ -113,11 +115,15 @@ TEST_F(Win32FileSystemTest, ListingGivesTheIdentitiesOfTheDirectoryAndItsEntries
     EXPECT_FALSE(listing->EntryIdentity("missing"));
 }
 
-TEST_F(Win32FileSystemTest, ListingAMissingDirectoryFails)
+TEST_F(Win32FileSystemTest, ListingAMissingDirectoryFailsWithTheSystemsReason)
 {
-    EXPECT_FALSE(files_.List(In("missing")));
+    std::error_code error;
+    EXPECT_FALSE(files_.List(In("missing"), error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory) << error.message();
     WriteFile(At("file"), "x");
-    EXPECT_FALSE(files_.List(In("file")));
+    error.clear();
+    EXPECT_FALSE(files_.List(In("file"), error));
+    EXPECT_TRUE(error);
 }
 
 TEST_F(Win32FileSystemTest, TellsFilesDirectoriesAndTakenNames)
@@ -305,7 +311,8 @@ TEST_F(Win32FileSystemTest, PathsLongerThanMaxPathWork)
     EXPECT_TRUE(files_.NameTaken(target));
     EXPECT_EQ(created, files_.IdentityOf(target));
 
-    const std::unique_ptr<DirectoryListing> listing = files_.List(deep);
+    std::error_code unread;
+    const std::unique_ptr<DirectoryListing> listing = files_.List(deep, unread);
     ASSERT_TRUE(listing);
     std::set<std::string> names;
     for (ListedEntry entry; listing->Next(entry) == ListingStep::Entry;)
@@ -340,6 +347,39 @@ TEST_F(Win32FileSystemTest, HeldFoldersCannotBeRenamedOrRemoved)
     }
     for (const char* name : {"source", "target"})
         EXPECT_TRUE(OpensForDeletion(At(name))) << name << ": " << GetLastError();
+}
+
+// A tree's pass holds a subfolder only when it is one, with the system's
+// reason otherwise; the folder it holds is listed through its own name.
+TEST_F(Win32FileSystemTest, HoldsASubfolderOnlyWhenItIsOne)
+{
+    fs::create_directory(At("Папка"));
+    WriteFile(At("file"), "x");
+    std::error_code error;
+    const std::unique_ptr<HeldFolders> held = files_.HoldSubfolder(In("Папка") + "\\", true, error);
+    EXPECT_TRUE(held) << error.message();
+    const struct {
+        const char* name;
+        std::errc reason;
+    } refused[] = {{"file", std::errc::not_a_directory}, {"missing", std::errc::no_such_file_or_directory}};
+    for (const auto& c : refused) {
+        error.clear();
+        EXPECT_FALSE(files_.HoldSubfolder(In(c.name) + "\\", true, error)) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name << ": " << error.message();
+    }
+}
+
+// A rename never replaces an entry: a taken name fails it, and both stay.
+TEST_F(Win32FileSystemTest, RenamesNeverReplacing)
+{
+    WriteFile(At("Один.txt"), "one");
+    WriteFile(At("два.txt"), "two");
+    EXPECT_EQ(files_.RenameWithoutReplace(In("Один.txt"), In("два.txt")), std::errc::file_exists);
+    EXPECT_EQ(ReadFile(At("Один.txt")), "one");
+    EXPECT_EQ(ReadFile(At("два.txt")), "two");
+    EXPECT_FALSE(files_.RenameWithoutReplace(In("Один.txt"), In("odin.txt")));
+    EXPECT_EQ(ReadFile(At("odin.txt")), "one");
+    EXPECT_FALSE(fs::exists(At("Один.txt")));
 }
 
 }  // namespace

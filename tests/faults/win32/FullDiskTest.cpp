@@ -14,8 +14,8 @@
 
 #include "faults/CliPass.h"
 #include "faults/TreeChanges.h"
+#include "platform/Utf8Path.h"
 #include "support/TempDir.h"
-#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/win32/Utf8Path.h"
+#include "platform/Utf8Path.h"
 
 // Entries named exactly as given, through "\\?\" paths: names that end in a
 // dot or a space, or that Windows reads as a device ("CON.txt"), which

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Utf8Path.h"
 #include "support/ContentSummary.h"
-#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 

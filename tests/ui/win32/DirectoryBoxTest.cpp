@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include "platform/Utf8Path.h"
 #include "support/TempDir.h"
 #include "support/WindowTest.h"
-#include "support/win32/Utf8Path.h"
 #include "ui/win32/DirectoryBox.h"
 
 namespace fs = std::filesystem;

@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Utf8Path.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
-#include "support/win32/Utf8Path.h"
 #include "ui/WindowTexts.h"
 #include "ui/form/FormDescription.h"
 #include "ui/win32/ControlText.h"

@@ -15,11 +15,11 @@
 #include "copyrun/PassThread.h"
 #include "copyrun/RunState.h"
 #include "copyrun/RunTexts.h"
+#include "platform/Utf8Path.h"
 #include "support/GatedFileSystem.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
 #include "support/WindowTest.h"
-#include "support/win32/Utf8Path.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

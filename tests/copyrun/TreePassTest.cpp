@@ -9,6 +9,8 @@
 #include "copyrun/DirectoryPassFixture.h"
 #include "copyrun/ForwardingFileSystem.h"
 #include "copyrun/PassControl.h"
+#include "platform/Utf8Path.h"
+#include "support/FaultyFileSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -40,10 +42,10 @@ private:
 TEST_F(DirectoryPassTest, TreeStoppedInTheMiddleKeepsWhatItMadeWhole)
 {
     for (const char* folder : {"Один", "Два", "Три"}) {
-        fs::create_directories(src / folder / "Внутри");
+        fs::create_directories(src / folder / PathOf("Внутри"));
         for (int i = 0; i < 4; ++i) {
             WriteFile(src / folder / ("f" + std::to_string(i)), std::string(1000, 'a' + i));
-            WriteFile(src / folder / "Внутри" / ("g" + std::to_string(i)), std::string(2000, 'a' + i));
+            WriteFile(src / folder / PathOf("Внутри") / ("g" + std::to_string(i)), std::string(2000, 'a' + i));
         }
     }
     StopAfterCopies stopping(SystemFileSystem(), 7);
@@ -62,6 +64,27 @@ TEST_F(DirectoryPassTest, TreeStoppedInTheMiddleKeepsWhatItMadeWhole)
     }
     EXPECT_EQ(files, 7);
     EXPECT_EQ(host.events().back(), LogEvent(ClosingLine));
+}
+
+// A folder that opens but then cannot be listed gets no copy, and is
+// reported with the listing's own reason; the pass goes on.
+TEST_F(DirectoryPassTest, FolderWhoseListingFailsIsReportedWithTheListingsReason)
+{
+    fs::create_directory(src / "Папка");
+    WriteFile(src / "Папка" / "inner.txt", "i");
+    WriteFile(src / "file.txt", "f");
+    FaultyFileSystem files;
+    files.listingFails[paths.SrcPath + "Папка" + files.Separator()] =
+        std::make_error_code(std::errc::not_enough_memory);
+    const PassOutcome outcome = CopyThreadFunc(host, paths, files, {}, true);
+
+    EXPECT_EQ(outcome.copied, 1);
+    EXPECT_EQ(outcome.failed, 1);
+    const std::vector<RecordingHost::NotCopied> notCopied = host.notCopied();
+    ASSERT_EQ(notCopied.size(), 1u);
+    EXPECT_EQ(notCopied[0].name, "Папка");
+    EXPECT_EQ(notCopied[0].reason, std::errc::not_enough_memory);
+    EXPECT_EQ(EntryNames(dst.path()), std::set<std::string>{"file.txt"});
 }
 
 }  // namespace

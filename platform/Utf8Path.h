@@ -5,7 +5,8 @@
 
 // The core takes paths as UTF-8 bytes; std::filesystem on Windows holds them
 // as UTF-16 and would read a plain std::string in the ANSI code page. These
-// convert between the two without that loss.
+// convert between the two without that loss (on POSIX, the bytes as they
+// are).
 
 inline std::string Utf8(const std::filesystem::path& path)
 {
