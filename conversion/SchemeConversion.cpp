@@ -96,7 +96,7 @@ bool IsWordOutput(std::string_view written)
            });
 }
 
-constexpr std::uint8_t RuleFlags = WordInitial | AfterLetter | BeforeLetter;
+constexpr std::uint8_t RuleFlags = WordInitial | AfterLetter;
 
 constexpr bool IsSeparatorChar(char c)
 {
@@ -204,22 +204,24 @@ private:
 // before it: whether the form holds anything yet (in a text of lines, the
 // line's form), whether a word goes on, the separator held back when
 // squeezing (a separator that ends the form so far is written only when
-// something follows it), and the letter before when a rule of the scheme
-// writes a letter otherwise after it.
+// something follows it), the letter before when a rule of the scheme
+// writes a letter otherwise after it, and the letter held back whose form
+// hangs on the next character.
 struct Before {
     bool formEmpty = true;
     bool inWord = false;
     char heldBack = 0;
     char32_t ruleLetter = 0;
+    char32_t heldLetter = 0;
 
     bool operator==(const Before&) const = default;
 };
 
-// What a character writes in the form: the separator held back before it
-// when something follows that, and its output, squeezed when asked; and
-// the separator it holds back in turn.
+// What a character writes in the form: what was held back before it, and
+// its output, squeezed when asked; and the separator it holds back in
+// turn.
 struct Written {
-    std::uint64_t text = 0;  // up to five bytes, in memory order
+    std::uint64_t text = 0;  // up to eight bytes, in memory order
     std::uint8_t size = 0;
     char heldBack = 0;
 
@@ -229,10 +231,10 @@ struct Written {
     // gives its end.
     char* WriteTo(char* w) const
     {
-        const auto first = static_cast<std::uint32_t>(text);
-        std::memcpy(w, &first, sizeof first);
-        if (size > sizeof first)
-            w[sizeof first] = static_cast<char>(text >> 32);
+        const auto bytes = std::bit_cast<std::array<char, 8>>(text);
+        std::memcpy(w, bytes.data(), 4);
+        if (size > 4)
+            std::memcpy(w + 4, bytes.data() + 4, size - 4U);
         return w + size;
     }
 };
@@ -281,10 +283,9 @@ Decoded Decode(const CompiledScheme& compiled, const unsigned char* p, const uns
     return composed;
 }
 
-// The output of cp where a rule of the scheme changes it. The characters
-// after it, from `next`, are known only to the character walk.
-Entry ByRule(const CompiledScheme& compiled, char32_t cp, Entry entry, const Before& before, const unsigned char* next,
-             const unsigned char* end)
+// The output of cp where a rule of the scheme changes it by the
+// characters before it.
+Entry ByRule(const CompiledScheme& compiled, char32_t cp, Entry entry, const Before& before)
 {
     const NamingScheme& scheme = compiled.Scheme();
     const std::uint8_t flags = entry.Flags();
@@ -296,14 +297,18 @@ Entry ByRule(const CompiledScheme& compiled, char32_t cp, Entry entry, const Bef
         for (const AfterLetterRow& row : scheme.afterLetterRows)
             if (row.codePoint == cp && row.before == before.ruleLetter)
                 return MakeEntry(row.output, flags);
-    if ((flags & BeforeLetter) && next < end) {
-        const Entry nextEntry = Decode(compiled, next, end).entry;
-        for (const BeforeLetterRow& row : scheme.beforeLetterRows)
-            if (row.codePoint == cp && nextEntry.Size() > 0 && !(nextEntry.Flags() & Separator) &&
-                row.nextBegins.find(nextEntry.First()) != std::string_view::npos)
-                return MakeEntry(row.output, flags);
-    }
     return entry;
+}
+
+// The output of `letter`, whose form hangs on the letter after it, before
+// a character whose own output (before any rule) is `next`.
+Entry HeldLetterForm(const CompiledScheme& compiled, char32_t letter, Entry next)
+{
+    for (const BeforeLetterRow& row : compiled.Scheme().beforeLetterRows)
+        if (row.codePoint == letter && next.Size() > 0 && !(next.Flags() & Separator) &&
+            row.nextBegins.find(next.First()) != std::string_view::npos)
+            return MakeEntry(row.output, 0);
+    return compiled.LookUp(letter);
 }
 
 // Calls f with every output cp may have, by a rule of the scheme or not.
@@ -316,9 +321,6 @@ void ForEachForm(const CompiledScheme& compiled, char32_t cp, Entry entry, F f)
         if (row.codePoint == cp)
             f(MakeEntry(row.output, entry.Flags()));
     for (const AfterLetterRow& row : scheme.afterLetterRows)
-        if (row.codePoint == cp)
-            f(MakeEntry(row.output, entry.Flags()));
-    for (const BeforeLetterRow& row : scheme.beforeLetterRows)
         if (row.codePoint == cp)
             f(MakeEntry(row.output, entry.Flags()));
 }
@@ -361,43 +363,70 @@ public:
 
     const CompiledScheme& Compiled() const { return compiled_; }
 
-    // What the output `e` writes in the form after `before`. Squeezed, a
+    // What a character whose output is `e` (and its output before any rule
+    // `raw`) writes in the form after `before`. A letter held back before
+    // it is written first, in the form `raw` gives it; a letter whose form
+    // hangs on the next character is held back itself. Squeezed, a
     // separator is dropped where it would begin the form or follow a
     // separator, and held back where it ends the output: it is written
     // before the next character's output, if any.
-    Written Write(Entry e, const Before& before) const
+    Written Write(Entry raw, Entry e, const Before& before) const
     {
+        std::string_view held;
+        std::array<char, 4> heldText{};
+        if (before.heldLetter != 0) {
+            const Entry form = HeldLetterForm(compiled_, before.heldLetter, raw);
+            heldText = form.Text();
+            held = std::string_view(heldText.data(), form.Size());
+        }
+        const std::array<char, 4> own = e.Text();
+        const std::string_view output(own.data(), e.Flags() & BeforeLetter ? 0 : e.Size());
         Written written;
-        if (!squeeze_) {
-            written.text = static_cast<std::uint32_t>(e.Bits());
-            written.size = e.Size();
-            return written;
-        }
-        const std::array<char, 4> output = e.Text();
-        char held = before.heldBack;
-        bool afterSeparator = before.formEmpty || held != 0;
-        for (const char c : std::string_view(output.data(), e.Size())) {
-            const bool isSeparator = IsSeparatorChar(c);
-            if (isSeparator && !afterSeparator) {
-                held = c;
-            } else if (!isSeparator) {
-                if (held != 0)
-                    written.Add(held);
-                written.Add(c);
-                held = 0;
+        char heldSeparator = before.heldBack;
+        bool afterSeparator = before.formEmpty || heldSeparator != 0;
+        for (const std::string_view part : {held, output}) {
+            for (const char c : part) {
+                const bool isSeparator = squeeze_ && IsSeparatorChar(c);
+                if (isSeparator && !afterSeparator) {
+                    heldSeparator = c;
+                } else if (!isSeparator) {
+                    if (heldSeparator != 0)
+                        written.Add(heldSeparator);
+                    written.Add(c);
+                    heldSeparator = 0;
+                }
+                afterSeparator = isSeparator;
             }
-            afterSeparator = isSeparator;
         }
-        written.heldBack = held;
+        if (e.Flags() & BeforeLetter && heldSeparator != 0) {
+            written.Add(heldSeparator);  // the letter held back, whatever its form, follows it
+            heldSeparator = 0;
+        }
+        written.heldBack = heldSeparator;
         return written;
     }
+
+    // The LF that ends a line's form after `before`, when that form is not
+    // empty: a letter held back is written before it as before any
+    // separator, and a separator held back is dropped.
+    Written LineEnd(const Before& before) const
+    {
+        Written end = Write(compiled_.Low('\n'), Entry(), before);
+        end.Add('\n');
+        return end;
+    }
+
+    // What the end of a name writes after `before`: a letter held back, as
+    // before any separator.
+    Written NameEnd(const Before& before) const { return Write(compiled_.Low(0), Entry(), before); }
 
     // Where the walk stands after cp, whose output `entry` is written as
     // `written` after `before`.
     Before After(const Before& before, char32_t cp, Entry entry, const Written& written) const
     {
         Before after;
-        after.formEmpty = before.formEmpty && written.size == 0;
+        after.heldLetter = (entry.Flags() & BeforeLetter) ? cp : 0;
+        after.formEmpty = before.formEmpty && written.size == 0 && after.heldLetter == 0;
         after.inWord = (entry.Flags() & WordCharacter) != 0;
         after.heldBack = written.heldBack;
         after.ruleLetter = compiled_.IsRuleLetter(cp) ? cp : 0;
@@ -436,20 +465,25 @@ private:
     }
 
     // Every Before the walk reaches from the start, by any character in
-    // any of its forms. (A mark within a word and a LF lead back to one
-    // found already.)
+    // any of its forms, and by a mark within a word, which writes a letter
+    // held back and leaves the rest as it was. (A LF leads back to the
+    // start.)
     void FindClasses()
     {
         classes_ = {Before{}};
+        auto add = [this](const Before& after) {
+            if (std::ranges::find(classes_, after) == classes_.end())
+                classes_.push_back(after);
+        };
         for (std::size_t i = 0; i < classes_.size(); ++i) {
             const Before before = classes_[i];
             compiled_.ForEachEntry([&](char32_t cp, Entry entry) {
-                ForEachForm(compiled_, cp, entry, [&](Entry form) {
-                    const Before after = After(before, cp, entry, Write(form, before));
-                    if (std::ranges::find(classes_, after) == classes_.end())
-                        classes_.push_back(after);
-                });
+                ForEachForm(compiled_, cp, entry,
+                            [&](Entry form) { add(After(before, cp, entry, Write(entry, form, before))); });
             });
+            Before afterMark = before;
+            afterMark.heldLetter = 0;
+            add(afterMark);
         }
         if (classes_.size() > MaxClasses)
             throw std::logic_error("a naming scheme's walk needs more classes than its table holds");
@@ -457,9 +491,9 @@ private:
 
     // ASCII and the two-byte block U+0400 to U+047F, its lead bytes giving
     // nothing until their second byte, go by the table; every other byte, a
-    // letter whose form depends on the letter after it, a CR, and a LF that
-    // ends an empty form (an empty name, or a name that needs a separator)
-    // go the long way.
+    // CR, a LF that ends an empty form (an empty name, or a name that needs
+    // a separator), and a character that writes more than four bytes with
+    // what was held back before it go the long way.
     void BuildSteps()
     {
         const Entry longWay({}, 0, LongWay);
@@ -470,23 +504,24 @@ private:
                 steps_[c * StepsPerClass + context * 256 + b] = step;
                 nextClasses_[context * 256 + b] |= ClassOf(after) << Held(c);
             };
+            auto setWritten = [&](unsigned context, unsigned b, const Written& written, const Before& after) {
+                if (written.size <= 4)  // else what was held back and four letters
+                    set(context, b,
+                        Entry(std::bit_cast<std::array<char, 4>>(static_cast<std::uint32_t>(written.text)),
+                              written.size, 0),
+                        after);
+            };
             auto setChar = [&](unsigned context, unsigned b, char32_t cp) {
-                Entry entry = compiled_.Low(cp);
-                if (entry.Flags() & BeforeLetter)
-                    return;
-                if (entry.Flags() & RuleFlags)
-                    entry = ByRule(compiled_, cp, entry, before, nullptr, nullptr);
-                const Written written = Write(entry, before);
-                if (written.size > 4)
-                    return;  // a separator held back and four letters
-                const auto text = std::bit_cast<std::array<char, 4>>(static_cast<std::uint32_t>(written.text));
-                set(context, b, Entry(text, written.size, 0), After(before, cp, entry, written));
+                const Entry raw = compiled_.Low(cp);
+                const Entry entry = raw.Flags() & RuleFlags ? ByRule(compiled_, cp, raw, before) : raw;
+                const Written written = Write(raw, entry, before);
+                setWritten(context, b, written, After(before, cp, entry, written));
             };
             for (unsigned b = 0; b < 0x80; ++b)
                 if (!lines_ || (b != '\n' && b != '\r'))
                     setChar(AfterChar, b, b);
             if (lines_ && !before.formEmpty)
-                set(AfterChar, '\n', MakeEntry("\n", 0), Before{});
+                setWritten(AfterChar, '\n', LineEnd(before), Before{});
             set(AfterChar, 0xD0, Entry(), before);
             set(AfterChar, 0xD1, Entry(), before);
             for (const unsigned context : {AfterD0, AfterD1})
@@ -525,12 +560,17 @@ void CharacterStep(const NamingWalk& walk, const unsigned char*& p, const unsign
     const CompiledScheme& compiled = walk.Compiled();
     const Decoded decoded = Decode(compiled, p, end);
     p += decoded.used;
-    if (IsCombiningMark(decoded.cp) && before.inWord && compiled.Scheme().foldsLatin)
-        return;  // an accent on the letter before it
+    if (IsCombiningMark(decoded.cp) && before.inWord && compiled.Scheme().foldsLatin) {
+        // An accent on the letter before it: it writes only a letter held
+        // back, in the form the accent gives it.
+        w = walk.Write(decoded.entry, Entry(), before).WriteTo(w);
+        before.heldLetter = 0;
+        return;
+    }
     Entry entry = decoded.entry;
     if (entry.Flags() & RuleFlags)
-        entry = ByRule(compiled, decoded.cp, entry, before, p, end);
-    const Written written = walk.Write(entry, before);
+        entry = ByRule(compiled, decoded.cp, entry, before);
+    const Written written = walk.Write(decoded.entry, entry, before);
     w = written.WriteTo(w);
     before = walk.After(before, decoded.cp, entry, written);
 }
@@ -625,8 +665,8 @@ enum class WalkOf { Letters, Name, Lines };
 // before was a lead byte, and on the class of what stands before it (see
 // Before): a block of bytes is converted by one lookup each, with no
 // branch, and the class after each byte is one shift away. Where a byte in
-// it needs more (another character, a mark, a letter whose form depends on
-// the letter after it, a line break that needs a separator or a count),
+// it needs more (another character, a mark, a line break that needs a
+// separator or a count),
 // what the bytes before it gave is kept and that character alone (with
 // the letter before it, when it is a mark that composes that letter) goes
 // the long way, from the class it stands in.
@@ -644,7 +684,7 @@ char* Walk(const NamingWalk& walk, const unsigned char* const begin, const unsig
             if (before.formEmpty && !nameEmpty(p))
                 *w++ = separator;
             emptyNames += nameEmpty(p) ? 1 : 0;
-            *w++ = '\n';
+            w = walk.LineEnd(before).WriteTo(w);
             p += *p == '\r' ? 2 : 1;
             before = {};
             return;
@@ -677,6 +717,7 @@ char* Walk(const NamingWalk& walk, const unsigned char* const begin, const unsig
         --p;
         longWay(p, w, before);
     }
+    w = walk.NameEnd(before).WriteTo(w);
     if (Of != WalkOf::Letters && before.formEmpty && !nameEmpty(end))
         *w++ = separator;
     return w;
