@@ -8,9 +8,10 @@
 
 class LogSink;
 
-// How names are converted: the scheme, the character that stands for
-// everything the scheme does not name, and whether runs of separators
-// merge. The defaults are the fixed table's conversion, byte for byte.
+// How names are converted: the scheme (one of NamingSchemes()), the
+// character that stands for everything the scheme does not name, and
+// whether runs of separators merge. The defaults are the fixed table's
+// conversion, byte for byte.
 struct NamingOptions {
     const NamingScheme* scheme = &KalvorinScheme();
     char separator = '_';  // "_" or "-"

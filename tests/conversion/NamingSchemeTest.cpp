@@ -6,6 +6,7 @@
 #include "conversion/LogSink.h"
 #include "conversion/NamingOptions.h"
 #include "conversion/Transliteration.h"
+#include "fuzz/Utf8Units.h"
 
 namespace {
 
@@ -234,6 +235,46 @@ TEST(SchemeLetters, SameWhereverAWordStands)
                 parts += '-';
                 AppendSchemeLetters(b, scheme, '-', parts);
                 EXPECT_EQ(whole, parts) << scheme.name << ": " << testing::PrintToString(a + " " + b);
+            }
+        }
+    }
+}
+
+// A name is converted a block of bytes at a time, and a letter's form may
+// hang on the letter before it or on the mark after it. Wherever a block
+// ends among them, a decomposed letter converts as the composed one, with
+// every option, after letters that start a word, end it or change the
+// letter after them (з before г), one and two bytes long, and in a text of
+// lines as alone.
+TEST(SchemeForm, DecomposedLettersAsComposedAtEveryOffset)
+{
+    for (const NamingScheme& scheme : NamingSchemes()) {
+        for (const DecomposedLetter& d : scheme.decomposedLetters) {
+            std::string decomposed;
+            AppendUtf8(decomposed, d.base);
+            AppendUtf8(decomposed, d.mark);
+            std::string composed;
+            AppendUtf8(composed, d.composed);
+            for (const char* before : {"a", " ", "з", "_"}) {
+                std::string prefix;
+                for (int offset = 0; offset < 18; ++offset, prefix += before) {
+                    for (const char separator : {'_', '-'}) {
+                        for (const bool squeeze : {false, true}) {
+                            const NamingOptions options{&scheme, separator, squeeze};
+                            const std::string name = prefix + decomposed + "я";
+                            const std::string expected = Form(prefix + composed + "я", options);
+                            EXPECT_EQ(Form(name, options), expected)
+                                << scheme.name << separator << squeeze << ": " << testing::PrintToString(name);
+                            const std::string lines = "x\n" + name + "\n";
+                            std::string out(MaxTransliterationSize(lines.size()), '\0');
+                            std::size_t emptyNames = 0;
+                            out.resize(static_cast<std::size_t>(
+                                NameFormLinesInto(lines, out.data(), emptyNames, options) - out.data()));
+                            EXPECT_EQ(out, Form("x", options) + "\n" + expected + "\n")
+                                << scheme.name << separator << squeeze << ": " << testing::PrintToString(lines);
+                        }
+                    }
+                }
             }
         }
     }
