@@ -42,6 +42,10 @@ int RunCopy(const CopyRequest& request)
     // tree's folders for the walk: never a walk that would go wrong.
     if (request.recursive && system.LongestFolderPath() == 0)
         return Refuse("--recursive is not supported on this system");
+    // Files in flight would be made one at a time there: refused rather
+    // than taken and not given.
+    if (request.jobs > 1 && !system.WritesCopiesApart())
+        return Refuse("--jobs above 1 is not supported on this system");
     MapFileSystem mapped(system);
     if (const std::optional<std::string> refused = mapped.Open(request.mapPath, request.dryRun))
         return Refuse(*refused);
@@ -62,6 +66,7 @@ int RunCopy(const CopyRequest& request)
     options.passEnded = [&outcome](const PassOutcome& ended) { outcome = ended; };
     options.naming = request.naming;
     options.recursive = request.recursive;
+    options.jobs = request.jobs;
 
     RunPaths paths;
     StartBtnClick({request.maxLengthText, request.source, request.target}, paths, host, options);

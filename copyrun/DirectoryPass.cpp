@@ -10,7 +10,8 @@
 #include "copyrun/RunTexts.h"
 
 DirectoryPass::DirectoryPass(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming,
-                             DirectoryListing& listing, const TreeWalk* tree, std::string relative)
+                             DirectoryListing& listing, const TreeWalk* tree, std::string relative,
+                             CopyWorkers* workers)
     : host_(host)
     , paths_(paths)
     , files_(files)
@@ -19,6 +20,7 @@ DirectoryPass::DirectoryPass(RunHost& host, const RunPaths& paths, FileSystem& f
     , tree_(tree)
     , relative_(std::move(relative))
     , ownCopies_(listing, paths, files)
+    , workers_(workers && workers->Count() > 1 && !ownCopies_.Active() ? workers : nullptr)
 {
     if (relative_.empty())
         names_.LearnTarget(files, paths.DstPath);
@@ -41,13 +43,41 @@ bool DirectoryPass::RunToEnd()
             Handle(entry);
             continue;
         }
+        FinishAllInFlight();
         if (step == ListingStep::ReadError) {
             outcome_.readError = true;
             host_.AddToLog(ReadErrorLine);
         }
         return true;
     }
+    // A stop lets the files in hand finish; abandoned, they fail.
+    FinishAllInFlight();
     return false;
+}
+
+void DirectoryPass::StartInFlight(const ListedEntry& entry)
+{
+    if (inFlight_.size() >= workers_->Count())
+        FinishOldest();
+    auto file = std::make_unique<FileInFlight>();
+    file->name = entry.name;
+    file->copy = files_.BeginCopy(paths_.SrcPath + entry.name, entry.kind, paths_.DstPath, CopiesAbandoned());
+    workers_->Write(*file);
+    inFlight_.push_back(std::move(file));
+}
+
+void DirectoryPass::FinishOldest()
+{
+    FileInFlight& file = *inFlight_.front();
+    workers_->WaitUntilWritten(file);
+    Count(file.name, NameWrittenFile(file.name, *file.copy, file.written, Context()));
+    inFlight_.pop_front();
+}
+
+void DirectoryPass::FinishAllInFlight()
+{
+    while (!inFlight_.empty())
+        FinishOldest();
 }
 
 CopyContext DirectoryPass::Context()
@@ -63,6 +93,11 @@ void DirectoryPass::Failed(const std::string& name, std::error_code reason)
 
 void DirectoryPass::Handle(const ListedEntry& entry)
 {
+    if (workers_ && !entry.hidden && !entry.temporary && !entry.directory) {
+        StartInFlight(entry);
+        return;
+    }
+    FinishAllInFlight();
     bool handOver = true;
     if (entry.hidden || entry.temporary) {
         host_.AddToLog(HiddenLine(entry.name));
@@ -83,13 +118,17 @@ void DirectoryPass::Handle(const ListedEntry& entry)
     }
     if (ownCopies_.Contains(listing_, entry.name))
         return;
-    const FileResult result = DoOneFile(entry.name, entry.kind, Context());
+    Count(entry.name, DoOneFile(entry.name, entry.kind, Context()));
+}
+
+void DirectoryPass::Count(const std::string& name, const FileResult& result)
+{
     if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
     if (result.outcome == FileOutcome::Copied)
         ++outcome_.copied;
     else
-        Failed(entry.name, result.reason);
+        Failed(name, result.reason);
     ownCopies_.Keep(result);
 }
 
@@ -141,7 +180,7 @@ void DirectoryPass::CopyFolder(const std::string& name)
             {FileOutcome::Copied, {}, files_.IdentityOf(child.DstPath), made.targetPath.substr(paths_.DstPath.size())});
     host_.AddToLog(FolderLine(child.SrcPath, child.DstPath));
 
-    DirectoryPass pass(host_, child, files_, naming_, *listing, tree_, relative_ + name + separator);
+    DirectoryPass pass(host_, child, files_, naming_, *listing, tree_, relative_ + name + separator, workers_);
     pass.RunToEnd();
     const PassOutcome& inner = pass.Outcome();
     outcome_.copied += inner.copied;
@@ -161,7 +200,7 @@ void RestoreButtons(RunHost& host)
 }  // namespace
 
 PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming,
-                           bool recursive)
+                           bool recursive, std::size_t jobs)
 {
     PassOutcome outcome;
     RunningPass running;
@@ -190,7 +229,12 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
         TreeWalk tree;
         if (recursive)
             tree.target = files.IdentityOf(paths.DstPath);
-        DirectoryPass pass(host, paths, files, naming, *listing, recursive ? &tree : nullptr);
+        // Ended, each thread, before the pass gives its claim back.
+        std::optional<CopyWorkers> workers;
+        if (jobs > 1)
+            workers.emplace(jobs);
+        DirectoryPass pass(host, paths, files, naming, *listing, recursive ? &tree : nullptr, {},
+                           workers ? &*workers : nullptr);
         pass.Run(first);
         outcome = pass.Outcome();
     }
