@@ -10,17 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "copyrun/ListedKind.h"
-#include "copyrun/PendingCopy.h"
+#include "copyrun/FileSystem.h"
 
-// One file of a pass in flight: its entry's name, its copy taken apart, and
-// what writing it gave.
+// One entry of a pass in flight: a file, with its copy taken apart and what
+// writing it gave, or an entry that waits for the files before it.
 struct FileInFlight {
-    std::string name;
-    ListedKind kind = ListedKind::Unknown;
-    std::unique_ptr<PendingCopy> copy;
-    std::error_code written;  // set by the worker that wrote it
-    bool done = false;        // written, under the workers' lock
+    ListedEntry entry;
+    std::unique_ptr<PendingCopy> copy;  // null for an entry not written
+    std::error_code written;            // set by the worker that wrote it
+    bool done = false;                  // written, under the workers' lock
 };
 
 // The threads that write a run's files in flight (see PendingCopy), each

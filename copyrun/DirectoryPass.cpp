@@ -38,6 +38,12 @@ bool DirectoryPass::RunToEnd()
 {
     ListedEntry entry;
     while (WorkRunning && !StopRequested() && !CopiesAbandoned()) {
+        // Room is made before the next entry is read, so that a stop
+        // meanwhile finds no entry read and not begun.
+        if (NoRoomInFlight()) {
+            FinishOldest();
+            continue;
+        }
         const ListingStep step = listing_.Next(entry);
         if (step == ListingStep::Entry) {
             Handle(entry);
@@ -55,23 +61,37 @@ bool DirectoryPass::RunToEnd()
     return false;
 }
 
-void DirectoryPass::StartInFlight(const ListedEntry& entry)
+bool DirectoryPass::NoRoomInFlight() const
 {
-    if (inFlight_.size() >= workers_->Count())
-        FinishOldest();
+    // Entries only logged wait behind the files, but not without end.
+    constexpr std::size_t MostWaiting = 1024;
+    return workers_ && (filesInFlight_ >= workers_->Count() || inFlight_.size() >= MostWaiting);
+}
+
+void DirectoryPass::StartInFlight(const ListedEntry& entry, bool write)
+{
     auto file = std::make_unique<FileInFlight>();
-    file->name = entry.name;
-    file->copy = files_.BeginCopy(paths_.SrcPath + entry.name, entry.kind, paths_.DstPath, CopiesAbandoned());
-    workers_->Write(*file);
+    file->entry = entry;
+    if (write) {
+        file->copy = files_.BeginCopy(paths_.SrcPath + entry.name, entry.kind, paths_.DstPath, CopiesAbandoned());
+        workers_->Write(*file);
+        ++filesInFlight_;
+    }
     inFlight_.push_back(std::move(file));
 }
 
 void DirectoryPass::FinishOldest()
 {
-    FileInFlight& file = *inFlight_.front();
-    workers_->WaitUntilWritten(file);
-    Count(file.name, NameWrittenFile(file.name, *file.copy, file.written, Context()));
+    const std::unique_ptr<FileInFlight> file = std::move(inFlight_.front());
     inFlight_.pop_front();
+    if (!file->copy) {
+        HandleNow(file->entry);
+        return;
+    }
+    workers_->WaitUntilWritten(*file);
+    --filesInFlight_;
+    const std::string& name = file->entry.name;
+    Count(name, NameWrittenFile(name, *file->copy, file->written, Context()));
 }
 
 void DirectoryPass::FinishAllInFlight()
@@ -93,11 +113,22 @@ void DirectoryPass::Failed(const std::string& name, std::error_code reason)
 
 void DirectoryPass::Handle(const ListedEntry& entry)
 {
-    if (workers_ && !entry.hidden && !entry.temporary && !entry.directory) {
-        StartInFlight(entry);
+    if (!workers_) {
+        HandleNow(entry);
         return;
     }
-    FinishAllInFlight();
+    const bool shown = !entry.hidden && !entry.temporary;
+    if (entry.directory && shown && tree_ && Enters(entry)) {
+        // A folder's pass uses the workers itself.
+        FinishAllInFlight();
+        HandleNow(entry);
+        return;
+    }
+    StartInFlight(entry, shown && !entry.directory);
+}
+
+void DirectoryPass::HandleNow(const ListedEntry& entry)
+{
     bool handOver = true;
     if (entry.hidden || entry.temporary) {
         host_.AddToLog(HiddenLine(entry.name));

@@ -63,11 +63,16 @@ private:
     // the pass was stopped before the listing's end.
     bool RunToEnd();
 
-    // Hands the file `entry` to a worker, once the oldest file in flight is
-    // done when every worker has one.
-    void StartInFlight(const ListedEntry& entry);
+    // Whether an entry must be done before another is read: every worker
+    // has a file.
+    bool NoRoomInFlight() const;
 
-    // Names, counts and logs the oldest file in flight, once written.
+    // Puts `entry` behind the entries in flight, and, when `write`, hands
+    // it to a worker as a file to write.
+    void StartInFlight(const ListedEntry& entry, bool write);
+
+    // Handles the oldest entry in flight: a file is named, counted and
+    // logged once written.
     void FinishOldest();
 
     void FinishAllInFlight();
@@ -75,9 +80,12 @@ private:
     // Counts the file `name` handed to the copy as `result` says.
     void Count(const std::string& name, const FileResult& result);
 
+    // Handles the entry now, or, with files in flight, in its turn.
+    void Handle(const ListedEntry& entry);
+
     // Skips the entry (logged), or copies it and counts it; tells the host
     // of a file not copied after its log lines.
-    void Handle(const ListedEntry& entry);
+    void HandleNow(const ListedEntry& entry);
 
     // Whether the directory entry is a folder the tree's walk copies: no
     // link, not "." or "..", not the run's own target.
@@ -103,7 +111,8 @@ private:
     NameSearch names_;
     PassOutcome outcome_;
     CopyWorkers* workers_;                                // null, or unused, for one file at a time
-    std::deque<std::unique_ptr<FileInFlight>> inFlight_;  // in the listing's order
+    std::deque<std::unique_ptr<FileInFlight>> inFlight_;  // entries in the listing's order
+    std::size_t filesInFlight_ = 0;                       // those of them handed to a worker
 };
 
 // One whole pass over the top level of paths.SrcPath, on the calling thread
