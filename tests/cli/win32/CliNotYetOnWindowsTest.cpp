@@ -1,6 +1,6 @@
 // What kalvorin-cli.exe does not do yet on Windows is refused before
 // anything is tried, with its reason: never a walk, a map or a rename that
-// would go wrong.
+// would go wrong, nor files in flight that would be made one at a time.
 
 #include <filesystem>
 #include <set>
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(CliNotYetOnWindows, TreesMapsRenamesAndUndoAreRefused)
+TEST(CliNotYetOnWindows, TreesMapsRenamesUndoAndJobsAreRefused)
 {
     TempDir src, dst, maps;
     fs::create_directory(src / "Папка");
@@ -34,6 +34,7 @@ TEST(CliNotYetOnWindows, TreesMapsRenamesAndUndoAreRefused)
     const std::vector<Case> cases = {
         {{"copy", "-r", from, to}, "kalvorin-cli: --recursive is not supported on this system\n"},
         {{"copy", "--map", map, from, to}, "kalvorin-cli: --map is not supported on this system\n"},
+        {{"copy", "--jobs", "2", from, to}, "kalvorin-cli: --jobs above 1 is not supported on this system\n"},
         {{"rename", from}, "kalvorin-cli: rename is not supported on this system\n"},
         {{"undo", map}, "kalvorin-cli: undo is not supported on this system\n"},
     };
