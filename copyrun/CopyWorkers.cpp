@@ -21,7 +21,7 @@ CopyWorkers::~CopyWorkers()
         std::lock_guard lock(mutex_);
         ending_ = true;
     }
-    changed_.notify_all();
+    handedOver_.notify_all();
     for (std::thread& thread : threads_)
         thread.join();
 }
@@ -32,13 +32,13 @@ void CopyWorkers::Write(FileInFlight& file)
         std::lock_guard lock(mutex_);
         waiting_.push_back(&file);
     }
-    changed_.notify_all();
+    handedOver_.notify_one();
 }
 
 void CopyWorkers::WaitUntilWritten(FileInFlight& file)
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return file.done; });
+    written_.wait(lock, [&] { return file.done; });
 }
 
 void CopyWorkers::Work()
@@ -46,7 +46,7 @@ void CopyWorkers::Work()
     const RunningPassThread running;
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
+        handedOver_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
         if (waiting_.empty())
             return;
         FileInFlight& file = *waiting_.front();
@@ -56,6 +56,6 @@ void CopyWorkers::Work()
         lock.lock();
         file.written = written;
         file.done = true;
-        changed_.notify_all();
+        written_.notify_one();
     }
 }

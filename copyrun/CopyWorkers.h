@@ -48,7 +48,8 @@ private:
     void Work();
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable handedOver_;  // a file to write, or the end: for the workers
+    std::condition_variable written_;     // a file written: for the pass, the one waiter
     std::deque<FileInFlight*> waiting_;
     bool ending_ = false;
     std::vector<std::thread> threads_;
