@@ -4,7 +4,8 @@
 #   sh bench/run.sh [DATA_DIR [SECTION...]]   (default bench/data; needs ~1.5 GiB)
 # Sections: convert copy big clash sparse window log memory share (default: all of them).
 # KALVORIN_BENCH_ROUNDS: rounds of each side-by-side copy (default 11; 3 for
-# share, whose rounds take minutes each).
+# share, whose rounds take minutes each). KALVORIN_BENCH_DELAYS: the share's
+# delays in ms each way (default "0 2 10").
 set -eu
 cd "$(dirname "$0")/.."
 data=${1:-bench/data}
@@ -108,9 +109,11 @@ if wanted copy || wanted window; then
         "$(fresh "$data/files")" "$cli copy $data/files $target > /dev/null" \
         "$(settle "$data/files")" "cp -r $data/files $target" \
         "$(settle "$data/files")" "cp -r --preserve=mode,timestamps $data/files $target" \
-        "$(settle "$data/files")" "cp -r $data/files $target && detox -r $target")
-    t_copy=$1 t_cp=$2 t_cpkeep=$3 t_detox=$4
+        "$(settle "$data/files")" "cp -r $data/files $target && detox -r $target" \
+        "$(fresh "$data/files")" "$cli copy --jobs 4 $data/files $target > /dev/null")
+    t_copy=$1 t_cp=$2 t_cpkeep=$3 t_detox=$4 t_jobs=$5
     echo "kalvorin-cli copy      $t_copy s"
+    echo "kalvorin-cli copy --jobs 4 $t_jobs s   (it / cp = $(ratio "$t_jobs" "$t_cp"); goal <= 1.0)"
     echo "cp -r                  $t_cp s   (kalvorin / cp = $(ratio "$t_copy" "$t_cp"); goal <= 1.05)"
     echo "cp -r --preserve=mode,timestamps $t_cpkeep s   (kalvorin / cp = $(ratio "$t_copy" "$t_cpkeep"); goal <= 1.0)"
     echo "cp -r + detox -r       $t_detox s   (kalvorin / cp+detox = $(ratio "$t_copy" "$t_detox"))"
@@ -123,9 +126,11 @@ if wanted big; then
     echo "== Copy of one 1 GiB file =="
     set -- $(side_by_side big "$rounds" \
         "$(fresh "$data/big")" "$cli copy $data/big $target > /dev/null" \
-        "$(fresh "$data/big")" "cp $data/big/* $target/")
-    t_big=$1 t_bigcp=$2
+        "$(fresh "$data/big")" "cp $data/big/* $target/" \
+        "$(fresh "$data/big")" "$cli copy --jobs 4 $data/big $target > /dev/null")
+    t_big=$1 t_bigcp=$2 t_bigjobs=$3
     echo "kalvorin-cli copy      $t_big s"
+    echo "kalvorin-cli copy --jobs 4 $t_bigjobs s   (it / cp = $(ratio "$t_bigjobs" "$t_bigcp"); goal <= 1.05)"
     echo "cp                     $t_bigcp s   (kalvorin / cp = $(ratio "$t_big" "$t_bigcp"); goal <= 1.05)"
 fi
 
@@ -241,7 +246,7 @@ if wanted share; then
     mounted=$out/share
     mkdir -p "$served" "$mounted"
     aside() { echo "{ [ ! -e $mounted/t ] || mv $mounted/t $mounted/old; } && rm -rf $served/old && sync && find $1 -type f -exec cat {} + >/dev/null"; }
-    for delay in 0 2 10; do
+    for delay in ${KALVORIN_BENCH_DELAYS:-0 2 10}; do
         mkfifo "$out/hold"
         sh tests/support/posix/loopback-share.sh -d "$delay" $share_options "$served" "$mounted" <"$out/hold" &
         share=$!
@@ -257,13 +262,15 @@ if wanted share; then
             set -- $(side_by_side "share-$delay-$dataset" "$share_rounds" \
                 "$(aside "$src")" "cp -r $src $mounted/t" \
                 "$(aside "$src")" "mkdir $mounted/t && find $src -type f -print0 | xargs -0 -P8 -n $per cp -t $mounted/t" \
-                "$(aside "$src")" "$cli copy --create-target $src $mounted/t > /dev/null")
-            t_cp=$1 t_xargs=$2 t_copy=$3
+                "$(aside "$src")" "$cli copy --create-target $src $mounted/t > /dev/null" \
+                "$(aside "$src")" "$cli copy --jobs 8 --create-target $src $mounted/t > /dev/null")
+            t_cp=$1 t_xargs=$2 t_copy=$3 t_jobs=$4
             echo
             echo "== Copy of $what onto a share, $delay ms each way${share_options:+ (max_conns=4)} =="
             echo "cp -r                  $t_cp s"
             echo "xargs -P8 cp           $t_xargs s   (xargs / cp -r = $(ratio "$t_xargs" "$t_cp"))"
             echo "kalvorin-cli copy      $t_copy s   (kalvorin / cp -r = $(ratio "$t_copy" "$t_cp"))"
+            echo "kalvorin-cli copy --jobs 8 $t_jobs s   (it / cp -r = $(ratio "$t_jobs" "$t_cp"); it / xargs = $(ratio "$t_jobs" "$t_xargs"))"
         done
         exec 9>&-
         wait $share

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "copyrun/ParseJobs.h"
+
 const char* const UsageText =
     "Usage:\n"
     "  kalvorin-cli convert [--file-names [-l N]] [-0] [NAMING...] [--] [NAME...]\n"
@@ -15,8 +17,8 @@ const char* const UsageText =
     "        -l, --max-length N  with --file-names: longest base name (default 50)\n"
     "        -0, --null          names read and printed end with NUL, not a line\n"
     "                            break (for find -print0 and xargs -0)\n"
-    "  kalvorin-cli copy [-r] [-l N] [--create-target] [-n] [-v] [--map FILE] [NAMING...] [--]\n"
-    "                    SOURCE TARGET\n"
+    "  kalvorin-cli copy [-r] [-l N] [--create-target] [-n] [-v] [--map FILE] [-j N]\n"
+    "                    [NAMING...] [--] SOURCE TARGET\n"
     "      Copy every file at the top level of SOURCE into TARGET under its\n"
     "      web-safe name, never overwriting anything; the log goes to standard\n"
     "      output.\n"
@@ -26,6 +28,8 @@ const char* const UsageText =
     "                            for kalvorin-cli undo\n"
     "        -l, --max-length N  longest base name, the number in front included (default 50)\n"
     "        --create-target     create TARGET (one level) when it does not exist\n"
+    "        -j, --jobs N        write up to N files at once (1 to 64, default 1);\n"
+    "                            names and log are those of one at a time\n"
     "        -n, --dry-run       write nothing; report the name each file would get\n"
     "        -v, --verbose       after the log's lines for each file copied, print\n"
     "                            'SOURCE/NAME' -> 'TARGET/NEW' as cp -v does\n"
@@ -120,15 +124,18 @@ std::optional<std::string> Leftover(const CLI::App& app, bool command, bool vers
 }
 
 // An option that takes a value given with none after it, as GNU tools say
-// it for the spelling used: "-l" (alone or ending a group of flags), or a
-// long option ("--max-length", "--scheme", "--separator").
+// it for the spelling used: "-l" or "-j" (alone or ending a group of flags), or a
+// long option ("--max-length", "--scheme", "--separator", "--map", "--jobs").
 std::string MissingValue(const std::vector<std::string>& args)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool last = i + 1 == args.size() || (args[i + 1].size() > 1 && args[i + 1].starts_with('-'));
-        if ((arg == "--max-length" || arg == "--scheme" || arg == "--separator" || arg == "--map") && last)
+        if ((arg == "--max-length" || arg == "--scheme" || arg == "--separator" || arg == "--map" || arg == "--jobs") &&
+            last)
             return "option '" + arg + "' requires an argument";
+        if (arg.size() > 1 && arg.starts_with('-') && !arg.starts_with("--") && arg.ends_with('j') && last)
+            return "option requires an argument -- 'j'";
         if (arg.size() > 1 && arg.starts_with('-') && !arg.starts_with("--") && arg.ends_with('l') && last)
             break;
     }
@@ -164,6 +171,8 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     CLI::App* copy = app.add_subcommand("copy");
     AddRunOptions(*copy, copyRequest);
     copy->add_flag("--create-target", copyRequest.createTarget);
+    std::string jobsText = "1";
+    copy->add_option("-j,--jobs", jobsText);
     NamingTexts copyNaming;
     AddNamingOptions(*copy, copyNaming);
     copy->add_option("SOURCE", copyRequest.source)->required();
@@ -222,8 +231,14 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     }
     if (convert->parsed())
         return WithNaming(convertRequest, convertNaming);
-    if (copy->parsed())
+    if (copy->parsed()) {
+        std::string error;
+        const std::optional<std::size_t> jobs = ParseJobs(jobsText, error);
+        if (!jobs)
+            return UsageError{error};
+        copyRequest.jobs = *jobs;
         return WithNaming(copyRequest, copyNaming);
+    }
     if (rename->parsed())
         return WithNaming(renameRequest, renameNaming);
     if (undo->parsed())

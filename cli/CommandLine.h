@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,6 +28,7 @@ struct CopyRequest {
     bool verbose = false;    // each copy said on standard output, as cp -v says it
     bool recursive = false;  // every folder below SOURCE copied too
     std::string mapPath;     // --map: the map file to write; empty for none
+    std::size_t jobs = 1;    // --jobs: the most files in flight
     std::string source;
     std::string target;
     NamingOptions naming;

@@ -40,6 +40,15 @@ std::error_code MapFileSystem::CopyToNewName(const std::string& sourcePath, List
     return failed;
 }
 
+std::unique_ptr<PendingCopy> MapFileSystem::BeginCopy(const std::string& sourcePath, ListedKind sourceKind,
+                                                      const std::string& dstPath, const std::atomic<bool>& abandon)
+{
+    return BeginWatchedCopy(
+        sourcePath, sourceKind, dstPath, abandon,
+        [this](const std::string& targetPath) { KeepTimeOfFolderOf(targetPath); },
+        [this, sourcePath](const std::string& targetPath) { Record(MapKind::File, sourcePath, targetPath); });
+}
+
 std::error_code MapFileSystem::RenameWithoutReplace(const std::string& fromPath, const std::string& toPath)
 {
     KeepTimeOfFolderOf(toPath);

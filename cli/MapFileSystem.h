@@ -44,6 +44,8 @@ public:
     std::error_code MakeFolderCopy(const std::string& sourcePath, const std::string& targetPath) override;
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
+    std::unique_ptr<PendingCopy> BeginCopy(const std::string& sourcePath, ListedKind sourceKind,
+                                           const std::string& dstPath, const std::atomic<bool>& abandon) override;
     std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override;
 
 private:

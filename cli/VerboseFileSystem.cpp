@@ -13,6 +13,13 @@ std::error_code VerboseFileSystem::CopyToNewName(const std::string& sourcePath, 
     return failed;
 }
 
+std::unique_ptr<PendingCopy> VerboseFileSystem::BeginCopy(const std::string& sourcePath, ListedKind sourceKind,
+                                                          const std::string& dstPath, const std::atomic<bool>& abandon)
+{
+    return BeginWatchedCopy(sourcePath, sourceKind, dstPath, abandon, nullptr,
+                            [this, sourcePath](const std::string& targetPath) { SayCopied(sourcePath, targetPath); });
+}
+
 std::error_code VerboseFileSystem::MakeFolderCopy(const std::string& sourcePath, const std::string& targetPath)
 {
     const std::error_code failed = Inner().MakeFolderCopy(sourcePath, targetPath);

@@ -53,3 +53,11 @@ struct CopyContext {
 // the listing said the entry is. A copy stops when the program's exit
 // abandons copies.
 FileResult DoOneFile(const std::string& entryName, ListedKind entryKind, const CopyContext& context);
+
+// Names a file whose content `copy` has written apart (see PendingCopy), as
+// DoOneFile names and logs it: `written` is what its Write gave, which the
+// file fails with under the first free name; else each free name is given
+// to copy.Publish until one is taken. Called in the listing's order, on the
+// pass's thread, so that names and log lines are those of DoOneFile.
+FileResult NameWrittenFile(const std::string& entryName, PendingCopy& copy, std::error_code written,
+                           const CopyContext& context);

@@ -10,7 +10,8 @@
 #include "copyrun/RunTexts.h"
 
 DirectoryPass::DirectoryPass(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming,
-                             DirectoryListing& listing, const TreeWalk* tree, std::string relative)
+                             DirectoryListing& listing, const TreeWalk* tree, std::string relative,
+                             CopyWorkers* workers)
     : host_(host)
     , paths_(paths)
     , files_(files)
@@ -19,6 +20,7 @@ DirectoryPass::DirectoryPass(RunHost& host, const RunPaths& paths, FileSystem& f
     , tree_(tree)
     , relative_(std::move(relative))
     , ownCopies_(listing, paths, files)
+    , workers_(workers && workers->Count() > 1 && !ownCopies_.Active() ? workers : nullptr)
 {
     if (relative_.empty())
         names_.LearnTarget(files, paths.DstPath);
@@ -36,18 +38,66 @@ bool DirectoryPass::RunToEnd()
 {
     ListedEntry entry;
     while (WorkRunning && !StopRequested() && !CopiesAbandoned()) {
+        // Room is made before the next entry is read, so that a stop
+        // meanwhile finds no entry read and not begun.
+        if (NoRoomInFlight()) {
+            FinishOldest();
+            continue;
+        }
         const ListingStep step = listing_.Next(entry);
         if (step == ListingStep::Entry) {
             Handle(entry);
             continue;
         }
+        FinishAllInFlight();
         if (step == ListingStep::ReadError) {
             outcome_.readError = true;
             host_.AddToLog(ReadErrorLine);
         }
         return true;
     }
+    // A stop lets the files in hand finish; abandoned, they fail.
+    FinishAllInFlight();
     return false;
+}
+
+bool DirectoryPass::NoRoomInFlight() const
+{
+    // Entries only logged wait behind the files, but not without end.
+    constexpr std::size_t MostWaiting = 1024;
+    return workers_ && (filesInFlight_ >= workers_->Count() || inFlight_.size() >= MostWaiting);
+}
+
+void DirectoryPass::StartInFlight(const ListedEntry& entry, bool write)
+{
+    auto file = std::make_unique<FileInFlight>();
+    file->entry = entry;
+    if (write) {
+        file->copy = files_.BeginCopy(paths_.SrcPath + entry.name, entry.kind, paths_.DstPath, CopiesAbandoned());
+        workers_->Write(*file);
+        ++filesInFlight_;
+    }
+    inFlight_.push_back(std::move(file));
+}
+
+void DirectoryPass::FinishOldest()
+{
+    const std::unique_ptr<FileInFlight> file = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    if (!file->copy) {
+        HandleNow(file->entry);
+        return;
+    }
+    workers_->WaitUntilWritten(*file);
+    --filesInFlight_;
+    const std::string& name = file->entry.name;
+    Count(name, NameWrittenFile(name, *file->copy, file->written, Context()));
+}
+
+void DirectoryPass::FinishAllInFlight()
+{
+    while (!inFlight_.empty())
+        FinishOldest();
 }
 
 CopyContext DirectoryPass::Context()
@@ -62,6 +112,22 @@ void DirectoryPass::Failed(const std::string& name, std::error_code reason)
 }
 
 void DirectoryPass::Handle(const ListedEntry& entry)
+{
+    if (!workers_) {
+        HandleNow(entry);
+        return;
+    }
+    const bool shown = !entry.hidden && !entry.temporary;
+    if (entry.directory && shown && tree_ && Enters(entry)) {
+        // A folder's pass uses the workers itself.
+        FinishAllInFlight();
+        HandleNow(entry);
+        return;
+    }
+    StartInFlight(entry, shown && !entry.directory);
+}
+
+void DirectoryPass::HandleNow(const ListedEntry& entry)
 {
     bool handOver = true;
     if (entry.hidden || entry.temporary) {
@@ -83,13 +149,17 @@ void DirectoryPass::Handle(const ListedEntry& entry)
     }
     if (ownCopies_.Contains(listing_, entry.name))
         return;
-    const FileResult result = DoOneFile(entry.name, entry.kind, Context());
+    Count(entry.name, DoOneFile(entry.name, entry.kind, Context()));
+}
+
+void DirectoryPass::Count(const std::string& name, const FileResult& result)
+{
     if (result.outcome != FileOutcome::NotNamed)
         ++ProcessedCount;
     if (result.outcome == FileOutcome::Copied)
         ++outcome_.copied;
     else
-        Failed(entry.name, result.reason);
+        Failed(name, result.reason);
     ownCopies_.Keep(result);
 }
 
@@ -137,7 +207,7 @@ void DirectoryPass::CopyFolder(const std::string& name)
             {FileOutcome::Copied, {}, files_.IdentityOf(child.DstPath), made.targetPath.substr(paths_.DstPath.size())});
     host_.AddToLog(FolderLine(child.SrcPath, child.DstPath));
 
-    DirectoryPass pass(host_, child, files_, naming_, *listing, tree_, relative_ + name + separator);
+    DirectoryPass pass(host_, child, files_, naming_, *listing, tree_, relative_ + name + separator, workers_);
     pass.RunToEnd();
     const PassOutcome& inner = pass.Outcome();
     outcome_.copied += inner.copied;
@@ -157,7 +227,7 @@ void RestoreButtons(RunHost& host)
 }  // namespace
 
 PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming,
-                           bool recursive)
+                           bool recursive, std::size_t jobs)
 {
     PassOutcome outcome;
     RunningPass running;
@@ -187,7 +257,12 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
         TreeWalk tree;
         if (recursive)
             tree.target = files.IdentityOf(paths.DstPath);
-        DirectoryPass pass(host, paths, files, naming, *listing, recursive ? &tree : nullptr);
+        // Ended, each thread, before the pass gives its claim back.
+        std::optional<CopyWorkers> workers;
+        if (jobs > 1)
+            workers.emplace(jobs);
+        DirectoryPass pass(host, paths, files, naming, *listing, recursive ? &tree : nullptr, {},
+                           workers ? &*workers : nullptr);
         pass.Run(first);
         outcome = pass.Outcome();
     }

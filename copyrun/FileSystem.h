@@ -9,6 +9,7 @@
 
 #include "copyrun/FileId.h"
 #include "copyrun/ListedKind.h"
+#include "copyrun/PendingCopy.h"
 
 // One entry of a directory listing.
 struct ListedEntry {
@@ -170,6 +171,22 @@ public:
     virtual std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind,
                                           const std::string& targetPath, const std::atomic<bool>& abandon,
                                           std::optional<FileId>* created) = 0;
+
+    // Begins the copy of the regular file `sourcePath` into the folder
+    // `dstPath` (ending in the separator) for a pass that keeps several
+    // files in flight: called on the pass's thread, which later names the
+    // copy (see PendingCopy); its Write may run on another thread. The copy
+    // keeps every promise of CopyToNewName. Here, for a file system that
+    // cannot take a copy apart (the wrappers that record or pretend each
+    // copy), Write does nothing and Publish makes the whole copy through
+    // CopyToNewName, on the pass's thread.
+    virtual std::unique_ptr<PendingCopy> BeginCopy(const std::string& sourcePath, ListedKind sourceKind,
+                                                   const std::string& dstPath, const std::atomic<bool>& abandon);
+
+    // Whether BeginCopy's copies are written apart from their naming, so
+    // that files in flight are written at once; false where each copy is
+    // made whole as it is named.
+    virtual bool WritesCopiesApart() const { return false; }
 
     // Renames the entry `fromPath` to `toPath`, in one folder, never
     // replacing an entry: a rename that refuses to replace, or where the file

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "copyrun/FileSystem.h"
 
 // A file system that passes every call on to another one: the base of the
@@ -64,6 +67,47 @@ public:
 protected:
     FileSystem& Inner() const { return inner_; }
 
+    // What a wrapper that says or records each copy is told of a copy
+    // written apart (see PendingCopy), on the pass's thread, in the order
+    // the copies are named: before each name is tried, and once a name is
+    // taken.
+    using CopyNamed = std::function<void(const std::string& targetPath)>;
+
+    // The wrapped file system's copy taken apart, `trying` and `named` told
+    // of its names as CopyToNewName would tell them.
+    std::unique_ptr<PendingCopy> BeginWatchedCopy(const std::string& sourcePath, ListedKind sourceKind,
+                                                  const std::string& dstPath, const std::atomic<bool>& abandon,
+                                                  CopyNamed trying, CopyNamed named)
+    {
+        return std::make_unique<WatchedCopy>(inner_.BeginCopy(sourcePath, sourceKind, dstPath, abandon),
+                                             std::move(trying), std::move(named));
+    }
+
 private:
+    class WatchedCopy final : public PendingCopy {
+    public:
+        WatchedCopy(std::unique_ptr<PendingCopy> inner, CopyNamed trying, CopyNamed named)
+            : inner_(std::move(inner))
+            , trying_(std::move(trying))
+            , named_(std::move(named))
+        {
+        }
+        std::error_code Write() override { return inner_->Write(); }
+        std::error_code Publish(const std::string& targetPath, std::optional<FileId>* created) override
+        {
+            if (trying_)
+                trying_(targetPath);
+            const std::error_code failed = inner_->Publish(targetPath, created);
+            if (!failed && named_)
+                named_(targetPath);
+            return failed;
+        }
+
+    private:
+        std::unique_ptr<PendingCopy> inner_;
+        CopyNamed trying_;
+        CopyNamed named_;
+    };
+
     FileSystem& inner_;
 };

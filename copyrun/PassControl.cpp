@@ -11,7 +11,7 @@ struct Control {
     std::mutex mutex;
     std::condition_variable passEnded;
     bool claimed = false;
-    std::vector<const BlockedCallBreaker*> running;  // one for each pass running
+    std::vector<const BlockedCallBreaker*> running;  // one for each thread of a pass running
 };
 
 // Never destroyed: a detached worker may still be signalling its end while
@@ -65,14 +65,14 @@ bool PassClaimed()
     return c.claimed;
 }
 
-RunningPass::RunningPass()
+RunningPassThread::RunningPassThread()
 {
     Control& c = TheControl();
     std::lock_guard lock(c.mutex);
     c.running.push_back(&breaker_);
 }
 
-RunningPass::~RunningPass()
+RunningPassThread::~RunningPassThread()
 {
     Control& c = TheControl();
     {

@@ -17,9 +17,10 @@
 // 3. A stop lets the file in hand finish: the stop button clears
 //    WorkRunning; a stop signal calls RequestStop, which a pass that has not
 //    begun yet meets too.
-// 4. A second stop (a second signal, the program's exit) abandons the file
-//    in hand (AbandonCopies): the copy ends between chunks or as its blocked
-//    call is broken off, and no file appears under its name.
+// 4. A second stop (a second signal, the program's exit) abandons the files
+//    in hand (AbandonCopies): each copy ends between chunks or as its
+//    blocked call is broken off, on the pass's thread and on every worker
+//    writing its files in flight, and no file appears under its name.
 // 5. As the pass ends, before the start button is usable again, it lifts
 //    the stop request and gives the claim back (RunningPass::End); its
 //    thread then ends (~RunningPass). The exit waits for both
@@ -40,22 +41,30 @@ void ReleasePass();
 // True from a claim until it is given back.
 bool PassClaimed();
 
-// Marks a pass as running on the calling thread for as long as it lives,
-// so that the exit can wait for it and break off a call its abandoned copy
-// is blocked in.
+// Marks the calling thread as one of a running pass's threads (its own, or
+// a worker writing its files in flight) for as long as it lives, so that
+// the exit can wait for it and break off a call its abandoned copy is
+// blocked in.
+class RunningPassThread {
+public:
+    RunningPassThread();
+    ~RunningPassThread();
+    RunningPassThread(const RunningPassThread&) = delete;
+    RunningPassThread& operator=(const RunningPassThread&) = delete;
+
+private:
+    BlockedCallBreaker breaker_;
+};
+
+// Marks a pass as running on the calling thread for as long as it lives.
 class RunningPass {
 public:
-    RunningPass();
-    ~RunningPass();
-    RunningPass(const RunningPass&) = delete;
-    RunningPass& operator=(const RunningPass&) = delete;
-
     // As the pass ends, once: lifts the stop request and gives the claim
     // back.
     void End();
 
 private:
-    BlockedCallBreaker breaker_;
+    RunningPassThread thread_;
 };
 
 // True once the exit has abandoned the copy in hand; the copy tests it

@@ -52,8 +52,8 @@ bool StartBtnClick(const RunInputs& inputs, RunPaths& paths, const std::shared_p
         return false;
     FileSystem* files = options.files;
     const auto pass = [host, paths, files, ended = options.passEnded, naming = options.naming,
-                       recursive = options.recursive] {
-        const PassOutcome outcome = CopyThreadFunc(*host, paths, *files, naming, recursive);
+                       recursive = options.recursive, jobs = options.jobs] {
+        const PassOutcome outcome = CopyThreadFunc(*host, paths, *files, naming, recursive, jobs);
         if (ended)
             ended(outcome);
     };

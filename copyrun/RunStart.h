@@ -34,6 +34,7 @@ struct RunStartOptions {
     std::function<void(const PassOutcome&)> passEnded;
     NamingOptions naming;    // how the pass names the copies
     bool recursive = false;  // every folder below the source copied too (see CopyThreadFunc)
+    std::size_t jobs = 1;    // the most files in flight (see CopyThreadFunc)
 };
 
 // The start button, on the window's thread: checks the inputs in order,

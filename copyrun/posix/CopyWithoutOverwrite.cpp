@@ -12,6 +12,7 @@
 #include "platform/posix/LastError.h"
 #include "platform/posix/RetryOnInterrupt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -112,11 +113,11 @@ mode_t PermissionBits(const struct stat& source)
     return source.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
 }
 
-// A hidden name beside `target` for a file while it is written;
-// CreateHiddenFile replaces the X's.
-std::string HiddenNameBeside(const std::string& target)
+// The part of `name` (relative to a directory descriptor) before its last
+// level: empty, or a folder's path ending in "/".
+std::string FolderPartOf(const std::string& name)
 {
-    return target.substr(0, LastLevelStart(target, "/")) + ".kalvorin-XXXXXX";
+    return name.substr(0, LastLevelStart(name, "/"));
 }
 
 bool ProcSelfFdMounted()
@@ -178,11 +179,15 @@ TargetFolderFacts& FactsFor(const std::string& directory, TargetFolderFacts& lon
 // still the empty file made for it.
 class NewFile {
 public:
-    // `target`: the name and the directory it is made in. `identify`: the
-    // new file's identity is wanted (see id()).
-    NewFile(const EntryAt& target, const CopyCalls& calls, bool identify)
+    // `target`: the directory it is made in and the name it takes there,
+    // when known already; else the folder alone, ending in "/" (when it is
+    // reached by its path) or empty (when `target.folder` is the folder),
+    // and the name comes with Publish. `identify`: the new file's identity
+    // is wanted (see id()).
+    NewFile(const EntryAt& target, bool named, const CopyCalls& calls, bool identify)
         : dir_(target.folder)
-        , target_(target.name)
+        , folder_(named ? FolderPartOf(target.name) : target.name)
+        , target_(named ? target.name : std::string())
         , calls_(calls)
         , identify_(identify)
     {
@@ -204,18 +209,19 @@ public:
             RetryOnInterrupt([&] { return unlinkat(dir_, target_.c_str(), 0); });
     }
 
-    // Creates the empty file in the first way the folder's facts allow;
+    // Creates the empty file in the first way `way` allows, `way` moved on
+    // past a way the folder lacks; `facts` tell the rest of the folder.
     // `mode` are its final permission bits, which it is made with where no
     // one gains by it; `sourceGroup` is the source's group, and `aclToCome`
     // says that the source's access ACL is to be given to the copy.
-    std::error_code Create(TargetFolderFacts& facts, mode_t mode, gid_t sourceGroup, bool aclToCome)
+    std::error_code Create(Publishing& way, const TargetFolderFacts& facts, mode_t mode, gid_t sourceGroup,
+                           bool aclToCome)
     {
-        Publishing& way = *facts.way;
         inheritsAcl_ = *facts.defaultAcl;
         creationGroup_ = *facts.creationGroup;
         if (way == Publishing::LinkUnnamed) {
-            fd_ = FileDescriptor(
-                RetryOnInterrupt([&] { return calls_.openUnnamed(dir_, DirectoryOf(target_).c_str(), mode); }));
+            const std::string directory = folder_.empty() ? std::string(".") : folder_;
+            fd_ = FileDescriptor(RetryOnInterrupt([&] { return calls_.openUnnamed(dir_, directory.c_str(), mode); }));
             if (fd_.valid()) {
                 // Unnamed, the file is out of everyone's reach: it may have
                 // its final permission bits from the start, which most often
@@ -227,7 +233,9 @@ public:
                 return LastError();
             way = Publishing::RenameWithoutReplace;
         }
-        if (way == Publishing::RenameOntoReservation)
+        // A name known already is reserved before the content is written;
+        // otherwise as it is given.
+        if (way == Publishing::RenameOntoReservation && !target_.empty())
             if (const std::error_code error = Reserve())
                 return error;
         // A hidden file can be reached while it is written: it has its final
@@ -238,7 +246,7 @@ public:
         // open file, which costs no round trip even on a share: the reply to
         // the creation brought them.
         const bool finalBits = !inheritsAcl_ && !aclToCome && sourceGroup == creationGroup_;
-        hidden_ = HiddenNameBeside(target_);
+        hidden_ = folder_ + ".kalvorin-XXXXXX";
         fd_ = FileDescriptor(CreateHiddenFile(dir_, hidden_, finalBits ? mode : 0600));
         if (!fd_.valid()) {
             const std::error_code error = LastError();
@@ -287,19 +295,28 @@ public:
         return {};
     }
 
-    // Gives the complete file its name, never replacing an entry, in the
-    // first way `way` allows. A later way is kept for the next copies only
-    // once it gave this one its name: a call refused for the name itself (a
-    // name the file system does not take, EINVAL on ntfs-3g with
-    // windows_names) fails this file and says nothing about the calls.
-    std::error_code Publish(Publishing& way, const std::atomic<bool>& abandon)
+    // Gives the complete file the name `target` (relative to the directory
+    // descriptor), never replacing an entry, in the first way `way` allows.
+    // A later way is kept for the next copies only once it gave this one its
+    // name: a call refused for the name itself (a name the file system does
+    // not take, EINVAL on ntfs-3g with windows_names) fails this file and
+    // says nothing about the calls. After "file exists" it may be called
+    // again with another name.
+    std::error_code Publish(const std::string& target, Publishing& way, const std::atomic<bool>& abandon)
     {
+        if (target != target_) {
+            // A reservation of an earlier name is someone else's by now.
+            target_ = target;
+            reservationFd_ = FileDescriptor();
+            reservation_.reset();
+        }
         if (abandon.load(std::memory_order_relaxed))
             return std::make_error_code(std::errc::operation_canceled);
         if (way == Publishing::LinkUnnamed)
             return LinkUnnamed();
-        if (const std::error_code error = fd_.Close())
-            return error;
+        if (fd_.valid())
+            if (const std::error_code error = fd_.Close())
+                return error;
         Publishing tried = way;
         if (tried == Publishing::RenameWithoutReplace) {
             if (calls_.renameWithoutReplace(dir_, hidden_.c_str(), target_.c_str()) == 0)
@@ -319,9 +336,10 @@ public:
             // The content is already written: the name is reserved now, and
             // the content is not written again.
             tried = Publishing::RenameOntoReservation;
+        }
+        if (!reservation_)
             if (const std::error_code error = Reserve())
                 return error;
-        }
         if (const std::error_code error = RenameOntoReservation())
             return error;
         way = tried;
@@ -381,8 +399,9 @@ private:
         return {};
     }
 
-    const int dir_;              // the target directory's descriptor, or AT_FDCWD
-    const std::string& target_;  // relative to dir_
+    const int dir_;             // the target directory's descriptor, or AT_FDCWD
+    const std::string folder_;  // the target directory relative to dir_: empty, or ending in "/"
+    std::string target_;        // the name relative to dir_; empty until known
     const CopyCalls& calls_;
     FileDescriptor fd_;
     std::string hidden_;  // the hidden file's name relative to dir_; empty for an unnamed file
@@ -395,6 +414,80 @@ private:
     bool inheritsAcl_ = true;
     gid_t creationGroup_ = 0;  // the group the file was made with
     bool published_ = false;
+};
+
+// The copy taken apart: begun on the thread that holds the run's folders,
+// which names it later; written on any thread. What the folder's facts say
+// is taken as the copy begins, and what the copy learns of the folder is
+// kept there as it is named, so that only the naming thread touches them.
+class PosixPendingCopy final : public PendingCopy {
+public:
+    PosixPendingCopy(const std::string& source, ListedKind sourceKind, const std::string& dstPath,
+                     const std::atomic<bool>& abandon, const CopyCalls& calls)
+        : sourcePath_(source)
+        , source_(ResolveEntry(source))
+        , sourceKind_(sourceKind)
+        , facts_(FactsFor(dstPath, lone_))
+        , way_(*facts_.way)
+        , file_(FolderOf(dstPath), false, calls, false)
+        , abandon_(abandon)
+    {
+    }
+
+    std::error_code Write() override
+    {
+        std::error_code error;
+        in_ = OpenRegularSource(source_, sourcePath_, sourceKind_, st_, error);
+        if (!in_.valid())
+            return error;
+        const std::optional<AccessAcl> acl = AccessAcl::Of(in_.get());
+        const mode_t mode = acl ? acl->NarrowedMode(PermissionBits(st_)) : PermissionBits(st_);
+        if ((error = file_.Create(way_, facts_, mode, st_.st_gid, acl.has_value())))
+            return error;
+        error = file_.Fill(in_.get(), st_, mode, acl, abandon_);
+        in_ = FileDescriptor();
+        return error;
+    }
+
+    std::error_code Publish(const std::string& targetPath, std::optional<FileId>* created) override
+    {
+        const std::error_code error = file_.Publish(ResolveEntry(targetPath).name, way_, abandon_);
+        // The ways are tried in their order: the later one is what the
+        // folder lacks less.
+        *facts_.way = std::max(*facts_.way, way_);
+        if (!error && created)
+            *created = IdentityOfName(targetPath);
+        return error;
+    }
+
+private:
+    // Where the folder `dstPath` is reached: its own descriptor when held.
+    static EntryAt FolderOf(const std::string& dstPath)
+    {
+        EntryAt folder = ResolveEntry(dstPath + "x");
+        folder.name.pop_back();
+        return folder;
+    }
+
+    static std::optional<FileId> IdentityOfName(const std::string& targetPath)
+    {
+        const EntryAt target = ResolveEntry(targetPath);
+        struct stat st {};
+        if (fstatat(target.folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return std::nullopt;
+        return FileId{st.st_dev, st.st_ino};
+    }
+
+    std::string sourcePath_;
+    EntryAt source_;
+    ListedKind sourceKind_;
+    TargetFolderFacts lone_;
+    TargetFolderFacts& facts_;
+    Publishing way_;
+    NewFile file_;
+    const std::atomic<bool>& abandon_;
+    FileDescriptor in_;
+    struct stat st_ {};
 };
 
 }  // namespace
@@ -414,11 +507,19 @@ std::error_code CopyWithoutOverwrite(const std::string& source, const std::strin
     TargetFolderFacts& facts = FactsFor(DirectoryOf(target), lone);
 
     const EntryAt targetAt = ResolveEntry(target);
-    NewFile file(targetAt, calls, created != nullptr);
-    if ((error = file.Create(facts, mode, st.st_gid, acl.has_value())) ||
-        (error = file.Fill(in.get(), st, mode, acl, abandon)) || (error = file.Publish(*facts.way, abandon)))
+    NewFile file(targetAt, true, calls, created != nullptr);
+    if ((error = file.Create(*facts.way, facts, mode, st.st_gid, acl.has_value())) ||
+        (error = file.Fill(in.get(), st, mode, acl, abandon)) ||
+        (error = file.Publish(targetAt.name, *facts.way, abandon)))
         return error;
     if (created)
         *created = file.id();
     return {};
+}
+
+std::unique_ptr<PendingCopy> BeginCopyWithoutOverwrite(const std::string& source, ListedKind sourceKind,
+                                                       const std::string& dstPath, const std::atomic<bool>& abandon,
+                                                       const CopyCalls& calls)
+{
+    return std::make_unique<PosixPendingCopy>(source, sourceKind, dstPath, abandon, calls);
 }

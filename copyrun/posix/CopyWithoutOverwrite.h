@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
 #include "copyrun/FileId.h"
 #include "copyrun/ListedKind.h"
+#include "copyrun/PendingCopy.h"
 #include "copyrun/posix/CopyCalls.h"
 
 // Copies the regular file `source` to the new name `target` and never
@@ -47,3 +49,12 @@ std::error_code CopyWithoutOverwrite(const std::string& source, const std::strin
                                      const std::atomic<bool>& abandon, std::optional<FileId>* created,
                                      ListedKind sourceKind = ListedKind::Unknown,
                                      const CopyCalls& calls = SystemCopyCalls());
+
+// The same copy taken apart (see PendingCopy), into the folder `dstPath`
+// (ending in "/"): begun, and named, on the thread that holds the run's
+// folders; written on any thread. The hidden file is made in the target
+// folder; where the name is reserved first (see above), it is reserved as
+// it is given. `created` is looked up by the name just given.
+std::unique_ptr<PendingCopy> BeginCopyWithoutOverwrite(const std::string& source, ListedKind sourceKind,
+                                                       const std::string& dstPath, const std::atomic<bool>& abandon,
+                                                       const CopyCalls& calls = SystemCopyCalls());

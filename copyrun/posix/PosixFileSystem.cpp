@@ -95,6 +95,12 @@ std::error_code PosixFileSystem::CopyToNewName(const std::string& sourcePath, Li
     return CopyWithoutOverwrite(sourcePath, targetPath, abandon, created, sourceKind);
 }
 
+std::unique_ptr<PendingCopy> PosixFileSystem::BeginCopy(const std::string& sourcePath, ListedKind sourceKind,
+                                                        const std::string& dstPath, const std::atomic<bool>& abandon)
+{
+    return BeginCopyWithoutOverwrite(sourcePath, sourceKind, dstPath, abandon);
+}
+
 std::error_code PosixFileSystem::RenameWithoutReplace(const std::string& fromPath, const std::string& toPath)
 {
     const EntryAt from = ResolveEntry(fromPath);

@@ -12,7 +12,9 @@ enum class Publishing { LinkUnnamed, RenameWithoutReplace, LinkHidden, RenameOnt
 // a run and not once a file, which on a network share is a round trip),
 // whether the folder has a default ACL, and the group a new file gets there.
 // A run keeps them with the target folder it holds (HeldFolders.h), so the
-// next run learns afresh.
+// next run learns afresh. With files in flight, a copy takes the way as it
+// stands when the copy begins and gives back what it learned as it is
+// named: a call the folder lacks fails at most once per file in flight.
 struct TargetFolderFacts {
     std::optional<Publishing> way;
     std::optional<bool> defaultAcl;

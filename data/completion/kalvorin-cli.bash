@@ -41,7 +41,7 @@ _kalvorin_cli()
         return
     fi
     case $prev in
-        -l|--max-length) return ;;
+        -l|--max-length|-j|--jobs) return ;;
         --map) compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur")); return ;;
         --scheme) COMPREPLY=($(compgen -W 'kalvorin gost-b icao ua web' -- "$cur")); return ;;
         --separator) COMPREPLY=($(compgen -W '_ -' -- "$cur")); return ;;
@@ -68,7 +68,7 @@ _kalvorin_cli()
         return
     fi
     if [[ $cur == -* && -z $after_dashes ]]; then
-        COMPREPLY=($(compgen -W '-r --recursive --map -l --max-length --create-target -n --dry-run -v --verbose --scheme --separator --squeeze --help --' -- "$cur"))
+        COMPREPLY=($(compgen -W '-r --recursive --map -l --max-length -j --jobs --create-target -n --dry-run -v --verbose --scheme --separator --squeeze --help --' -- "$cur"))
         return
     fi
     # Folder names one a line, taken whole: a space or a quote in a name is

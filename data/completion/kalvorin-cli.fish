@@ -21,6 +21,7 @@ complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s n -l dry-run -
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s v -l verbose -d 'Print each copy as cp -v does'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s r -l recursive -d 'Copy every folder below SOURCE too'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -l map -r -F -d 'Write a new map of every entry made'
+complete -c kalvorin-cli -n "__fish_seen_subcommand_from copy" -s j -l jobs -x -d 'Write up to N files at once'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from rename" -s r -l recursive -d 'Folders too, each after its contents'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from rename" -s n -l dry-run -d 'Rename nothing; show the renames'
 complete -c kalvorin-cli -n "__fish_seen_subcommand_from rename" -s v -l verbose -d 'Print each rename as mv -v does'

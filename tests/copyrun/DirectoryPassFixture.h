@@ -13,6 +13,7 @@
 #include "copyrun/DirectoryPass.h"
 #include "copyrun/RunState.h"
 #include "support/DirectoryContents.h"
+#include "support/JobsUnderTest.h"
 #include "support/PassLines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
@@ -24,8 +25,9 @@ inline std::multiset<std::string> Unordered(const std::vector<std::string>& line
     return {lines.begin(), lines.end()};
 }
 
-// A pass over `src` into `dst`, driven through the recording window; every
-// pass must leave its source exactly as it was.
+// A pass over `src` into `dst`, driven through the recording window, with
+// the files in flight the tests run with; every pass must leave its source
+// exactly as it was.
 class DirectoryPassTest : public ::testing::Test {
 protected:
     void SetUp() override { MaxFNameLen = 50; }
@@ -33,7 +35,7 @@ protected:
     PassOutcome RunPass(FileSystem& files = SystemFileSystem())
     {
         const auto before = SnapshotTree(src.path());
-        const PassOutcome outcome = CopyThreadFunc(host, paths, files);
+        const PassOutcome outcome = CopyThreadFunc(host, paths, files, {}, false, JobsUnderTest());
         EXPECT_EQ(SnapshotTree(src.path()), before) << "the source changed";
         return outcome;
     }

@@ -68,7 +68,7 @@ TEST_F(DirectoryPassTest, ListingWithoutAFirstEntryIsAnEmptySource)
             files.listingFails[paths.SrcPath] = std::make_error_code(std::errc::io_error);
         files.script = FaultyFileSystem::Script{{}, c.first};
         ProcessedCount = 5;
-        CopyThreadFunc(caseHost, paths, files);
+        CopyThreadFunc(caseHost, paths, files, {}, false, JobsUnderTest());
         EXPECT_EQ(caseHost.events(), EmptySourceEvents);
         EXPECT_EQ(ProcessedCount, 0);
         EXPECT_FALSE(WorkRunning);
@@ -166,7 +166,8 @@ TEST_F(DirectoryPassTest, OutcomeCountsWhatThePassDid)
         for (const auto& [name, reason] : c.copyFails)
             files.copyFails[caseSrc.slashed() + name] = reason;
 
-        EXPECT_EQ(CopyThreadFunc(caseHost, {caseSrc.slashed(), caseDst.slashed()}, files), c.expected);
+        EXPECT_EQ(CopyThreadFunc(caseHost, {caseSrc.slashed(), caseDst.slashed()}, files, {}, false, JobsUnderTest()),
+                  c.expected);
         const std::vector<std::string> lines = caseHost.lines();
         std::vector<std::pair<std::string, std::error_code>> notCopied;
         for (const RecordingHost::NotCopied& n : caseHost.notCopied()) {
@@ -224,6 +225,14 @@ public:
         ++copies;
         WorkRunning = false;
         return FaultyFileSystem::CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
+    }
+    // With files in flight the stop comes as the first file is begun.
+    std::unique_ptr<PendingCopy> BeginCopy(const std::string& sourcePath, ListedKind sourceKind,
+                                           const std::string& dstPath, const std::atomic<bool>& abandon) override
+    {
+        ++copies;
+        WorkRunning = false;
+        return FaultyFileSystem::BeginCopy(sourcePath, sourceKind, dstPath, abandon);
     }
     int copies = 0;
 };

@@ -49,10 +49,13 @@ TEST_F(DirectoryPassTest, TreeStoppedInTheMiddleKeepsWhatItMadeWhole)
         }
     }
     StopAfterCopies stopping(SystemFileSystem(), 7);
-    const PassOutcome outcome = CopyThreadFunc(host, paths, stopping, {}, true);
+    const PassOutcome outcome = CopyThreadFunc(host, paths, stopping, {}, true, JobsUnderTest());
 
     EXPECT_TRUE(outcome.stopped);
-    EXPECT_EQ(outcome.copied, 7);
+    // The files in hand as the stop came (with files in flight, those begun
+    // after the seventh) are finished too.
+    EXPECT_GE(outcome.copied, 7);
+    EXPECT_LT(outcome.copied, 7 + static_cast<int>(JobsUnderTest()));
     int files = 0;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dst.path())) {
         if (!e.is_regular_file())
@@ -62,7 +65,7 @@ TEST_F(DirectoryPassTest, TreeStoppedInTheMiddleKeepsWhatItMadeWhole)
         const std::size_t expected = e.path().parent_path().filename() == "vnutri" ? 2000 : 1000;
         EXPECT_EQ(content.size(), expected) << e.path();
     }
-    EXPECT_EQ(files, 7);
+    EXPECT_EQ(files, outcome.copied);
     EXPECT_EQ(host.events().back(), LogEvent(ClosingLine));
 }
 

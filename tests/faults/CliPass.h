@@ -7,14 +7,16 @@
 #include <gtest/gtest.h>
 
 #include "support/ChildProcess.h"
+#include "support/JobsUnderTest.h"
 #include "support/PassLines.h"
 
-// kalvorin-cli copy as a process, with whatever options the fault needs.
+// kalvorin-cli copy as a process, with whatever options the fault needs and
+// the files in flight the tests run with.
 inline ProcessResult RunCopy(const std::vector<std::string>& args, const ProcessOptions& options = {})
 {
     std::vector<std::string> all{"copy"};
     all.insert(all.end(), args.begin(), args.end());
-    return RunProgram(KALVORIN_CLI, all, options);
+    return RunProgram(KALVORIN_CLI, WithJobsUnderTest(all), options);
 }
 
 // The lines of a whole pass between its header and its closing line, without

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,10 @@
 // real files cannot reach on demand: a listing that breaks off part way or
 // carries the system's own hidden and temporary marks, a directory creation
 // or a copy refused for a reason root never meets (no permission, a read-only
-// file system, an I/O error). Everything not rigged goes to the real one.
+// file system, an I/O error), a name another program takes just before a
+// copy is given it. Everything not rigged goes to the real one; a copy taken
+// apart (see PendingCopy) meets the same faults, its content refused as it
+// is written.
 class FaultyFileSystem : public ForwardingFileSystem {
 public:
     FaultyFileSystem()
@@ -33,6 +37,9 @@ public:
     std::map<std::string, std::error_code> listingFails;
     std::error_code makeDirectoryFails;
     std::map<std::string, std::error_code> copyFails;  // by source path
+    // Target paths another program takes, each once, just before a copy is
+    // given that name.
+    std::set<std::string> takenMeanwhile;
 
     // Calls of the scripted listing's Next after it gave its end.
     int callsAfterEnd = 0;
@@ -62,7 +69,18 @@ public:
     {
         if (const auto fault = copyFails.find(sourcePath); fault != copyFails.end())
             return fault->second;
+        TakeIfMeant(targetPath);
         return Inner().CopyToNewName(sourcePath, sourceKind, targetPath, abandon, created);
+    }
+
+    std::unique_ptr<PendingCopy> BeginCopy(const std::string& sourcePath, ListedKind sourceKind,
+                                           const std::string& dstPath, const std::atomic<bool>& abandon) override
+    {
+        if (const auto fault = copyFails.find(sourcePath); fault != copyFails.end())
+            return std::make_unique<RefusedCopy>(fault->second);
+        return BeginWatchedCopy(
+            sourcePath, sourceKind, dstPath, abandon, [this](const std::string& target) { TakeIfMeant(target); },
+            nullptr);
     }
 
     // A regular file as the listing gives it, with the system's marks chosen.
@@ -72,6 +90,27 @@ public:
     }
 
 private:
+    // Another program's entry (a folder) made under `targetPath` when that
+    // name is to be taken meanwhile.
+    void TakeIfMeant(const std::string& targetPath)
+    {
+        if (takenMeanwhile.erase(targetPath) > 0)
+            Inner().MakeDirectory(targetPath);
+    }
+
+    class RefusedCopy final : public PendingCopy {
+    public:
+        explicit RefusedCopy(std::error_code reason)
+            : reason_(reason)
+        {
+        }
+        std::error_code Write() override { return reason_; }
+        std::error_code Publish(const std::string&, std::optional<FileId>*) override { return reason_; }
+
+    private:
+        std::error_code reason_;
+    };
+
     // Gives the script's entries; identities still come from the real
     // directory.
     class ScriptedListing final : public DirectoryListing {

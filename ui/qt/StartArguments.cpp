@@ -18,10 +18,12 @@ std::optional<QStringList> ReadStartArguments(const QStringList& arguments)
     parser.addHelpOption();
     parser.addVersionOption();
     // The naming options are taken out before (TakeNamingArguments), as on
-    // Windows; they are here for --help to tell them.
+    // Windows, and so is --jobs (TakeJobsArgument); they are here for --help
+    // to tell them.
     parser.addOption({QStringLiteral("scheme"), QString::fromStdString(StartSchemeHelp), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("separator"), QString::fromStdString(StartSeparatorHelp), QStringLiteral("C")});
     parser.addOption({QStringLiteral("squeeze"), QString::fromStdString(StartSqueezeHelp)});
+    parser.addOption({QStringLiteral("jobs"), QString::fromStdString(StartJobsHelp), QStringLiteral("N")});
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QString::fromStdString(StartSourceHelp),
                                  QStringLiteral("[SOURCE"));
     parser.addPositionalArgument(QStringLiteral("TARGET"), QString::fromStdString(StartTargetHelp),

@@ -9,6 +9,7 @@
 #include "copyrun/FileSizeLimit.h"
 #include "ui/ProgramEnd.h"
 #include "ui/ProgramErrorBox.h"
+#include "ui/StartJobs.h"
 #include "ui/StartNaming.h"
 #include "ui/WindowTexts.h"
 #include "ui/qt/KalvorinApplication.h"
@@ -22,10 +23,11 @@ int main(int argc, char* argv[])
     std::vector<std::string> arguments;
     for (const QString& argument : QApplication::arguments())
         arguments.push_back(argument.toStdString());
-    std::string namingError;
-    const std::optional<NamingOptions> naming = TakeNamingArguments(arguments, namingError);
-    if (!naming) {
-        std::fprintf(stderr, "kalvorin: %s\n%s\n", namingError.c_str(), StartRefusalHint.c_str());
+    std::string argumentError;
+    const std::optional<NamingOptions> naming = TakeNamingArguments(arguments, argumentError);
+    const std::optional<std::size_t> jobs = naming ? TakeJobsArgument(arguments, argumentError) : std::nullopt;
+    if (!naming || !jobs) {
+        std::fprintf(stderr, "kalvorin: %s\n%s\n", argumentError.c_str(), StartRefusalHint.c_str());
         return ExitStatus::Usage;
     }
     QStringList rest;
@@ -38,6 +40,7 @@ int main(int argc, char* argv[])
     try {
         window = std::make_unique<TForm1>();
         window->UseNaming(*naming);
+        window->RunOptions.jobs = *jobs;
         FillDirectoryBoxes(*window, *folders);
         window->show();
         KalvorinApplication::exec();

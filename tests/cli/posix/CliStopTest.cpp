@@ -133,37 +133,42 @@ TEST_F(CliStop, SecondInterruptAbandonsTheCopyInHand)
 // A target that stopped answering (each write stalls for ten minutes): the
 // first signal comes during a stalled write and the second one, counted
 // apart from it, breaks the write off, so the run ends without waiting for
-// it, and nothing of the file in hand is left under any name.
+// it, and nothing of the file in hand is left under any name. With files
+// in flight, every worker's stalled write is broken off alike.
 class CliStopOnAStalledTarget : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(CliStopOnAStalledTarget, SecondSignalAbandonsAStalledWrite)
 {
     const SignalCase& c = GetParam();
-    TempDir src, work;
-    StallingMount target(work.path(), 600);
-    if (!target.mounted())
-        GTEST_SKIP() << "no stalling file system to test on: " << target.why();
+    TempDir src;
     WriteFile(src / "a.bin", std::string(1 << 20, 'a'));
     WriteFile(src / "b.bin", "b");
-    std::atomic<bool> stalled{false};
-    ProcessOptions options;
-    options.watchdog = 60s;
-    options.whileRunning = [&](pid_t pid) {
-        stalled = target.WaitForAStalledWrite(30s);
-        if (!stalled)
-            return;
-        kill(pid, c.signal);
-        std::this_thread::sleep_for(500ms);
-        kill(pid, c.signal);
-    };
-    const ProcessResult r = RunProgram(KALVORIN_CLI, {"copy", src.path(), target.path()}, options);
+    for (const char* jobs : {"1", "4"}) {
+        // A mount of its own each: a write stalled before is no sign of this run.
+        TempDir work;
+        StallingMount target(work.path(), 600);
+        if (!target.mounted())
+            GTEST_SKIP() << "no stalling file system to test on: " << target.why();
+        std::atomic<bool> stalled{false};
+        ProcessOptions options;
+        options.watchdog = 60s;
+        options.whileRunning = [&](pid_t pid) {
+            stalled = target.WaitForAStalledWrite(30s);
+            if (!stalled)
+                return;
+            kill(pid, c.signal);
+            std::this_thread::sleep_for(500ms);
+            kill(pid, c.signal);
+        };
+        const ProcessResult r = RunProgram(KALVORIN_CLI, {"copy", "--jobs", jobs, src.path(), target.path()}, options);
 
-    ASSERT_TRUE(stalled) << "no write stalled:\n" << r.out << r.err;
-    EXPECT_FALSE(r.timedOut) << "the stalled write was not broken off";
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_TRUE(r.err.ends_with(c.err)) << r.err;
-    EXPECT_EQ(FileContents(target.folder()), (std::map<std::string, std::string>{}))
-        << "something was left in the target";
+        ASSERT_TRUE(stalled) << "no write stalled:\n" << r.out << r.err;
+        EXPECT_FALSE(r.timedOut) << "the stalled write was not broken off, --jobs " << jobs;
+        EXPECT_EQ(r.status, c.status) << "--jobs " << jobs;
+        EXPECT_TRUE(r.err.ends_with(c.err)) << "--jobs " << jobs << ": " << r.err << r.out;
+        EXPECT_EQ(FileContents(target.folder()), (std::map<std::string, std::string>{}))
+            << "something was left in the target, --jobs " << jobs;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliStopOnAStalledTarget, testing::ValuesIn(StopSignals));

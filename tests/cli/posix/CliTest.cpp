@@ -290,6 +290,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, CliUsage, testing::Values(
               "kalvorin-cli: option requires an argument -- 'l'"},
     UsageCase{"grouped_length_without_value", {"copy", "a", "b", "-nl"}, 64,
               "kalvorin-cli: option requires an argument -- 'l'"},
+    UsageCase{"jobs_without_value", {"copy", "a", "b", "--jobs"}, 64,
+              "kalvorin-cli: option '--jobs' requires an argument"},
+    UsageCase{"short_jobs_without_value", {"copy", "a", "b", "-vj"}, 64,
+              "kalvorin-cli: option requires an argument -- 'j'"},
+    UsageCase{"no_jobs", {"copy", "--jobs", "0", "a", "b"}, 64, "invalid argument '0' for '--jobs' (1 to 64)"},
+    UsageCase{"too_many_jobs", {"copy", "-j", "65", "a", "b"}, 64, "invalid argument '65' for '--jobs' (1 to 64)"},
+    UsageCase{"jobs_not_a_number", {"copy", "--jobs=+4", "a", "b"}, 64, "invalid argument '+4' for '--jobs' (1 to 64)"},
     UsageCase{"convert_length_without_value", {"convert", "--file-names", "-l"}, 64,
               "kalvorin-cli: option requires an argument -- 'l'"},
     UsageCase{"length_without_file_names", {"convert", "-l", "20", "x"}, 64, "--file-names"},
@@ -517,6 +524,41 @@ TEST_F(CliCopy, VerboseSaysEachCopyAsCpDoes)
         fs::remove_all(dst.path());
         fs::create_directory(dst.path());
     }
+}
+
+// --jobs: files written at once give, with -v, the output of one at a time
+// byte for byte, with clashing names, names taken before the run, entries
+// that fail in the middle (a FIFO, a dangling link) and entries skipped;
+// and the same names and contents.
+TEST_F(CliCopy, JobsGiveTheOutputOfOneAtATime)
+{
+    const std::string marks = " !#$%&'()+,;=@";
+    for (std::size_t i = 0; i < 3 * marks.size(); ++i)
+        WriteFile(src / ("Фото" + marks.substr(i % marks.size(), 1) + std::to_string(i / marks.size()) + ".JPG"),
+                  std::string(i * 1000, 'p'));
+    ASSERT_EQ(mkfifo((src / "Фото#9.JPG").c_str(), 0644), 0);
+    fs::create_symlink(src / "nowhere", src / "Фото=9.JPG");
+    WriteFile(src / ".hidden", "h");
+    fs::create_directory(src / "Папка");
+    std::map<std::size_t, ProcessResult> runs;
+    for (const std::size_t jobs : {1, 8}) {
+        const fs::path target = dst / ("jobs" + std::to_string(jobs));
+        fs::create_directory(target);
+        WriteFile(target / "foto_0.jpg", "earlier");
+        WriteFile(target / "3foto_1.jpg", "earlier");
+        runs[jobs] = RunCli({"copy", "-v", "-l", "8", "--jobs", std::to_string(jobs), src.path(), target});
+    }
+    const ProcessResult& one = runs[1];
+    const ProcessResult& many = runs[8];
+    EXPECT_EQ(one.status, 1) << "the FIFO and the dangling link fail";
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(many.err, one.err);
+    std::string out = many.out;
+    const std::string from = (dst / "jobs8").string(), to = (dst / "jobs1").string();
+    for (std::size_t at; (at = out.find(from)) != std::string::npos;)
+        out.replace(at, from.size(), to);
+    EXPECT_EQ(out, one.out);
+    EXPECT_EQ(FileContents(dst / "jobs8"), FileContents(dst / "jobs1"));
 }
 
 // A target made by --create-target is said with -v only, on standard error,

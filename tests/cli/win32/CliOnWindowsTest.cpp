@@ -132,6 +132,19 @@ TEST(CliOnWindows, CopiesFromAndIntoDirectoriesOfCyrillicNames)
     EXPECT_EQ(lines.back(), ClosingLine);
 }
 
+// Files in flight would be made one at a time here: refused before anything
+// is tried, never taken and not given.
+TEST(CliOnWindows, JobsAboveOneAreRefused)
+{
+    TempDir src, dst;
+    WriteFile(src / fs::path(u8"Фото.JPG"), "p");
+    const ProcessResult r = RunCli({"copy", "--jobs", "2", Utf8(src.path()), Utf8(dst.path())});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kalvorin-cli: --jobs above 1 is not supported on this system\n");
+    EXPECT_TRUE(fs::is_empty(dst.path()));
+}
+
 TEST(CliOnWindows, ArgumentsBeginningWithASlashArePaths)
 {
     const ProcessResult converted = RunCli({"convert", "/x", "/help"});

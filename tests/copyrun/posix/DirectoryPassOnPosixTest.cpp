@@ -63,7 +63,7 @@ TEST_F(DirectoryPassTest, UnreadableFileIsLoggedCountedAndSkipped)
     const auto before = SnapshotTree(src.path());
 
     const std::optional<std::string> report = RunUnprivileged([this] {
-        CopyThreadFunc(host, paths, SystemFileSystem());
+        CopyThreadFunc(host, paths, SystemFileSystem(), {}, false, JobsUnderTest());
         std::string out = std::to_string(ProcessedCount) + "\n";
         for (const std::string& line : LinesOfAClosedPass())
             out += line + "\n";
@@ -170,7 +170,7 @@ TEST_F(DirectoryPassTest, SourceAsTargetCopiesEachOriginalOnce)
         expected["1done_" + n + ".txt"] = "converted " + n;
     }
     paths.DstPath = paths.SrcPath;
-    CopyThreadFunc(host, paths, SystemFileSystem());
+    CopyThreadFunc(host, paths, SystemFileSystem(), {}, false, JobsUnderTest());
 
     EXPECT_EQ(Unordered(LinesOfAClosedPass()), Unordered({DirectoryLine("."), DirectoryLine("..")}));
     EXPECT_EQ(ProcessedCount, 2 * Pairs);
@@ -187,7 +187,7 @@ TEST_F(DirectoryPassTest, SourceAsTargetThroughALink)
         WriteFile(src / ("f" + std::to_string(i)), std::to_string(i));
     fs::create_directory_symlink(src.path(), dst / "alias");
     paths.DstPath = (dst / "alias/").string();
-    CopyThreadFunc(host, paths, SystemFileSystem());
+    CopyThreadFunc(host, paths, SystemFileSystem(), {}, false, JobsUnderTest());
 
     EXPECT_EQ(ProcessedCount, Files);
     EXPECT_EQ(FileContents(src.path()).size(), 2u * Files);

@@ -30,6 +30,7 @@
 #include "copyrun/RunState.h"
 #include "faults/TreeChanges.h"
 #include "support/ChildProcess.h"
+#include "support/JobsUnderTest.h"
 #include "support/PassLines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
@@ -243,7 +244,7 @@ TEST_P(DisturbedPass, AffectedFilesAreReportedAndThePassEnds)
         MaxFNameLen = 50;
         RecordingHost host;
         DisturbingFileSystem files(dirs, disturbance.change);
-        CopyThreadFunc(host, {dirs.src.slashed(), dirs.dst.slashed()}, files);
+        CopyThreadFunc(host, {dirs.src.slashed(), dirs.dst.slashed()}, files, {}, false, JobsUnderTest());
         return Serialised(host.events(), files.copies);
     });
     ASSERT_TRUE(text) << "the pass did not end normally";

@@ -141,7 +141,7 @@ TEST(ManyEntries, HundredThousandInOneDirectory)
     RecordingHost host;
     MaxFNameLen = 50;
 
-    CopyThreadFunc(host, {src.slashed(), dst.slashed()}, SystemFileSystem());
+    CopyThreadFunc(host, {src.slashed(), dst.slashed()}, SystemFileSystem(), {}, false, JobsUnderTest());
 
     EXPECT_TRUE(SnapshotTree(src.path()) == sourceBefore) << "the source changed";
     EXPECT_EQ(ProcessedCount, Count);

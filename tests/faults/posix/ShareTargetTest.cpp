@@ -4,6 +4,7 @@
 // second. A run there gives what a run into a local folder gives, and a stop
 // leaves no hidden file and no part of a file behind.
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -109,10 +110,12 @@ TEST(ShareTarget, GivesWhatALocalRunGives)
 constexpr std::size_t BigBlocks = 16;
 constexpr std::uintmax_t BigSize = std::uintmax_t{BigBlocks} << 20;
 
-// A stop while the big file is copied onto the share: once, the file in
-// hand is finished and no later one is started; twice, the file in hand is
-// abandoned. Either way nothing is left under a hidden name and no part of
-// a file under any name.
+// A stop while the big file is copied onto the share: once, the files in
+// hand are finished and no later one is started; twice, the files in hand
+// are abandoned. Either way nothing is left under a hidden name and no part
+// of a file under any name. One at a time the big file is the only one in
+// hand; with files in flight, the files in hand are those the listing gives
+// from one after the last finished, at most one per file in flight.
 class ShareTargetStop : public testing::TestWithParam<int> {};
 
 TEST_P(ShareTargetStop, LeavesNoHiddenFileAndNoPartOfAFile)
@@ -126,12 +129,9 @@ TEST_P(ShareTargetStop, LeavesNoHiddenFileAndNoPartOfAFile)
         WriteFile(src / name, name);
     const fs::path big = src / "big.bin";
     WriteBigFile(big, BigBlocks);
-    std::map<std::string, std::string> expected;
-    for (const std::string& name : ListingOrder(src.path())) {
-        if (name == "big.bin")
-            break;
-        expected[name] = name;
-    }
+    const std::vector<std::string> order = ListingOrder(src.path());
+    const std::size_t bigAt =
+        static_cast<std::size_t>(std::find(order.begin(), order.end(), "big.bin") - order.begin());
     std::atomic<bool> caught{false};
     ProcessOptions options;
     options.whileRunning = [&](pid_t pid) {
@@ -149,12 +149,23 @@ TEST_P(ShareTargetStop, LeavesNoHiddenFileAndNoPartOfAFile)
     ASSERT_TRUE(caught) << "the copy ended before it could be caught under way:\n" << r.out << r.err;
     EXPECT_EQ(r.status, 130) << r.err;
     std::map<std::string, std::string> copied = FileContents(share.folder());
+    // Files are finished in the listing's order: the first `finished` ones.
+    std::size_t finished = 0;
+    while (finished < order.size() && copied.contains(order[finished]))
+        ++finished;
+    EXPECT_EQ(copied.size(), finished) << "a hidden file, a part of a file or a later file is on the share";
+    const std::size_t jobs = JobsUnderTest();
     if (stops == 1) {
-        ASSERT_TRUE(copied.contains("big.bin")) << "the file in hand was not finished";
+        EXPECT_GT(finished, bigAt) << "the file in hand was not finished";
+        EXPECT_LE(finished, bigAt + jobs) << "a file was started after the stop";
         EXPECT_TRUE(SameContent(big, share.folder() / "big.bin")) << "the file in hand was not copied whole";
-        copied.erase("big.bin");
+    } else {
+        EXPECT_LE(finished, bigAt) << "the file in hand was not abandoned";
+        EXPECT_GT(finished + jobs, bigAt) << "a file finished before the stops was lost";
     }
-    EXPECT_EQ(copied, expected) << "a hidden file, a part of a file or a later file is on the share";
+    copied.erase("big.bin");
+    for (const auto& [name, content] : copied)
+        EXPECT_EQ(content, name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, ShareTargetStop, testing::Values(1, 2),
