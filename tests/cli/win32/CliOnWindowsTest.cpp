@@ -137,7 +137,7 @@ TEST(CliOnWindows, CopiesFromAndIntoDirectoriesOfCyrillicNames)
 TEST(CliOnWindows, JobsAboveOneAreRefused)
 {
     TempDir src, dst;
-    WriteFile(src / fs::path(u8"Фото.JPG"), "p");
+    WriteFile(src.path() / fs::path(u8"Фото.JPG"), "p");
     const ProcessResult r = RunCli({"copy", "--jobs", "2", Utf8(src.path()), Utf8(dst.path())});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
