@@ -237,6 +237,15 @@ struct Written {
             std::memcpy(w + 4, bytes.data() + 4, size - 4U);
         return w + size;
     }
+
+    // Writes its own bytes alone, where no room beyond them is promised: at
+    // the end of a name, which may have had no byte to give it room.
+    char* WriteLastTo(char* w) const
+    {
+        const auto bytes = std::bit_cast<std::array<char, 8>>(text);
+        std::memcpy(w, bytes.data(), size);
+        return w + size;
+    }
 };
 
 // One code point read: what it gives, and the bytes it took.
@@ -717,7 +726,7 @@ char* Walk(const NamingWalk& walk, const unsigned char* const begin, const unsig
         --p;
         longWay(p, w, before);
     }
-    w = walk.NameEnd(before).WriteTo(w);
+    w = walk.NameEnd(before).WriteLastTo(w);
     if (Of != WalkOf::Letters && before.formEmpty && !nameEmpty(end))
         *w++ = separator;
     return w;

@@ -300,6 +300,26 @@ TEST(ConvertName, RefusesAnEmptyNameInEveryScheme)
     }
 }
 
+// An empty name, or the end of any name, writes no byte past the form: the
+// output ends where the room ends (the sanitizers' build sees a stray byte).
+TEST(SchemeForm, WritesNothingPastItsEnd)
+{
+    for (const NamingScheme& scheme : NamingSchemes())
+        for (const char separator : {'_', '-'})
+            for (const bool squeeze : {false, true})
+                for (const std::string_view name : {"", "a", "ц", "Ъ", "..", "Зг"}) {
+                    const NamingOptions options{&scheme, separator, squeeze};
+                    std::string out(40, 'x');
+                    out.shrink_to_fit();
+                    AppendNameForm(name, options, out);
+                    EXPECT_EQ(out.substr(0, 40), std::string(40, 'x')) << scheme.name;
+                    std::string letters(40, 'x');
+                    letters.shrink_to_fit();
+                    AppendSchemeLetters(name, scheme, separator, letters);
+                    EXPECT_EQ(letters.substr(0, 40), std::string(40, 'x')) << scheme.name;
+                }
+}
+
 TEST(NamingSchemes, AreFoundByNameTheDefaultFirst)
 {
     ASSERT_FALSE(NamingSchemes().empty());
