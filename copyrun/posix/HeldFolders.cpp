@@ -90,6 +90,6 @@ std::unique_ptr<HeldFolders> HoldPosixSubfolder(const std::string& path, bool re
         error = LastError();
         return nullptr;
     }
-    held.push_back({path, std::move(folder)});
+    held.push_back({path, std::move(folder), {}});
     return std::make_unique<PosixHeldFolders>(1);
 }
