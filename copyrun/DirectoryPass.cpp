@@ -237,7 +237,7 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
     ProcessedCount = 0;
 
     // Held before anything is listed or copied, until the pass ends.
-    const std::unique_ptr<HeldFolders> held = files.HoldFolders(paths.SrcPath, paths.DstPath);
+    std::unique_ptr<HeldFolders> held = files.HoldFolders(paths.SrcPath, paths.DstPath);
     // The listing counts as opened only when it gives a first entry.
     std::error_code unread;  // any source that gives no entry is told as one
     std::unique_ptr<DirectoryListing> listing = files.List(paths.SrcPath, unread);
@@ -266,6 +266,8 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
         pass.Run(first);
         outcome = pass.Outcome();
     }
+    // What the run kept in its target goes before the run says it ended.
+    held.reset();
     listing.reset();
     running.End();
     RestoreButtons(host);

@@ -16,14 +16,14 @@ ssize_t CopyRange(int in, int out, std::size_t length)
     return copy_file_range(in, nullptr, out, nullptr, length, 0);
 }
 
-int RenameWithoutReplace(int dir, const char* from, const char* to)
+int RenameWithoutReplace(int fromDir, const char* from, int toDir, const char* to)
 {
-    return renameat2(dir, from, dir, to, RENAME_NOREPLACE);
+    return renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE);
 }
 
-int Link(int dir, const char* existing, const char* name)
+int Link(int existingDir, const char* existing, int dir, const char* name)
 {
-    return linkat(dir, existing, dir, name, 0);
+    return linkat(existingDir, existing, dir, name, 0);
 }
 
 }  // namespace

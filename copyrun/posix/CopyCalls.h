@@ -18,10 +18,10 @@ struct CopyCalls {
     int (*openUnnamed)(int dir, const char* directory, mode_t mode);
     // copy_file_range between the current positions of two files.
     ssize_t (*copyRange)(int in, int out, std::size_t length);
-    // renameat2(..., RENAME_NOREPLACE): a rename within `dir` that never replaces.
-    int (*renameWithoutReplace)(int dir, const char* from, const char* to);
-    // linkat(2) within `dir`.
-    int (*link)(int dir, const char* existing, const char* name);
+    // renameat2(..., RENAME_NOREPLACE): a rename that never replaces.
+    int (*renameWithoutReplace)(int fromDir, const char* from, int toDir, const char* to);
+    // linkat(2).
+    int (*link)(int existingDir, const char* existing, int dir, const char* name);
     // CreateNewFile.
     int (*createNew)(int dir, const char* name) = CreateNewFile;
 };

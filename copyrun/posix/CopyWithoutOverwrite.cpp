@@ -6,6 +6,7 @@
 #include "copyrun/posix/HiddenFile.h"
 #include "copyrun/posix/LinkInsideSource.h"
 #include "copyrun/posix/NewFileMode.h"
+#include "copyrun/posix/StagingFolders.h"
 #include "copyrun/posix/UnnamedFileLink.h"
 #include "platform/PathLevels.h"
 #include "platform/posix/FileDescriptor.h"
@@ -183,12 +184,17 @@ public:
     // when known already; else the folder alone, ending in "/" (when it is
     // reached by its path) or empty (when `target.folder` is the folder),
     // and the name comes with Publish. `identify`: the new file's identity
-    // is wanted (see id()).
-    NewFile(const EntryAt& target, bool named, const CopyCalls& calls, bool identify)
+    // is wanted (see id()). `stage`, when given, is where a hidden file is
+    // written, if that folder can be made; else it is written beside its
+    // name.
+    NewFile(const EntryAt& target, bool named, const CopyCalls& calls, bool identify,
+            StagingFolders::Folder* stage = nullptr)
         : dir_(target.folder)
         , folder_(named ? FolderPartOf(target.name) : target.name)
         , target_(named ? target.name : std::string())
         , calls_(calls)
+        , hiddenDir_(target.folder)
+        , stage_(stage)
         , identify_(identify)
     {
     }
@@ -204,7 +210,7 @@ public:
         fd_ = FileDescriptor();
         reservationFd_ = FileDescriptor();
         if (!hidden_.empty())
-            RetryOnInterrupt([&] { return unlinkat(dir_, hidden_.c_str(), 0); });
+            RetryOnInterrupt([&] { return unlinkat(hiddenDir_, hidden_.c_str(), 0); });
         if (reservation_ && IsEntry(dir_, target_, *reservation_, true))
             RetryOnInterrupt([&] { return unlinkat(dir_, target_.c_str(), 0); });
     }
@@ -246,8 +252,11 @@ public:
         // open file, which costs no round trip even on a share: the reply to
         // the creation brought them.
         const bool finalBits = !inheritsAcl_ && !aclToCome && sourceGroup == creationGroup_;
-        hidden_ = folder_ + ".kalvorin-XXXXXX";
-        fd_ = FileDescriptor(CreateHiddenFile(dir_, hidden_, finalBits ? mode : 0600));
+        const int staged = stage_ ? stage_->Open() : -1;
+        staged_ = staged >= 0;
+        hiddenDir_ = staged_ ? staged : dir_;
+        hidden_ = (staged_ ? std::string() : folder_) + ".kalvorin-XXXXXX";
+        fd_ = FileDescriptor(CreateHiddenFile(hiddenDir_, hidden_, finalBits ? mode : 0600));
         if (!fd_.valid()) {
             const std::error_code error = LastError();
             hidden_.clear();  // the template may hold a name tried, someone else's
@@ -319,15 +328,20 @@ public:
                 return error;
         Publishing tried = way;
         if (tried == Publishing::RenameWithoutReplace) {
-            if (calls_.renameWithoutReplace(dir_, hidden_.c_str(), target_.c_str()) == 0)
+            if (calls_.renameWithoutReplace(hiddenDir_, hidden_.c_str(), dir_, target_.c_str()) == 0)
                 return Published();
             if (!NamingUnsupported(errno))
                 return LastError();
             tried = Publishing::LinkHidden;
         }
         if (tried == Publishing::LinkHidden) {
-            if (calls_.link(dir_, hidden_.c_str(), target_.c_str()) == 0) {
-                unlinkat(dir_, hidden_.c_str(), 0);
+            if (calls_.link(hiddenDir_, hidden_.c_str(), dir_, target_.c_str()) == 0) {
+                // A staged name is removed off the naming thread, by the
+                // folder's next copy; it is only a second link.
+                if (staged_)
+                    stage_->LeaveBehind(hidden_);
+                else
+                    unlinkat(dir_, hidden_.c_str(), 0);
                 way = tried;
                 return Published();
             }
@@ -388,7 +402,7 @@ private:
         if (!IsEntry(dir_, target_, *reservation_, true))
             return std::make_error_code(std::errc::file_exists);
         reservationFd_ = FileDescriptor();
-        if (renameat(dir_, hidden_.c_str(), dir_, target_.c_str()) != 0)
+        if (renameat(hiddenDir_, hidden_.c_str(), dir_, target_.c_str()) != 0)
             return LastError();
         return Published();
     }
@@ -404,7 +418,10 @@ private:
     std::string target_;        // the name relative to dir_; empty until known
     const CopyCalls& calls_;
     FileDescriptor fd_;
-    std::string hidden_;  // the hidden file's name relative to dir_; empty for an unnamed file
+    int hiddenDir_;       // where the hidden file is: dir_, or its staging folder
+    std::string hidden_;  // the hidden file's name relative to hiddenDir_; empty for an unnamed file
+    StagingFolders::Folder* stage_;
+    bool staged_ = false;  // the hidden file is in stage_
     FileDescriptor reservationFd_;
     std::optional<FileId> reservation_;
     bool identify_;
@@ -429,7 +446,8 @@ public:
         , sourceKind_(sourceKind)
         , facts_(FactsFor(dstPath, lone_))
         , way_(*facts_.way)
-        , file_(FolderOf(dstPath), false, calls, false)
+        , stage_(StagingFor(dstPath))
+        , file_(FolderOf(dstPath), false, calls, false, stage_.get())
         , abandon_(abandon)
     {
     }
@@ -469,6 +487,14 @@ private:
         return folder;
     }
 
+    // A staging folder of the run's, when it keeps them (a run's copies in
+    // flight).
+    static StagingFolders::Lease StagingFor(const std::string& dstPath)
+    {
+        StagingFolders* const pool = RunStagingFolders(dstPath);
+        return pool ? pool->Lend() : StagingFolders::Lease();
+    }
+
     static std::optional<FileId> IdentityOfName(const std::string& targetPath)
     {
         const EntryAt target = ResolveEntry(targetPath);
@@ -484,6 +510,7 @@ private:
     TargetFolderFacts lone_;
     TargetFolderFacts& facts_;
     Publishing way_;
+    StagingFolders::Lease stage_;  // given back once the file is named, or removed
     NewFile file_;
     const std::atomic<bool>& abandon_;
     FileDescriptor in_;

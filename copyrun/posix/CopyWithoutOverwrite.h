@@ -52,9 +52,10 @@ std::error_code CopyWithoutOverwrite(const std::string& source, const std::strin
 
 // The same copy taken apart (see PendingCopy), into the folder `dstPath`
 // (ending in "/"): begun, and named, on the thread that holds the run's
-// folders; written on any thread. The hidden file is made in the target
-// folder; where the name is reserved first (see above), it is reserved as
-// it is given. `created` is looked up by the name just given.
+// folders; written on any thread. A hidden file is made in one of the run's
+// staging folders (see StagingFolders.h), or where none can be made, in
+// the target folder; where the name is reserved first (see above), it is
+// reserved as it is given. `created` is looked up by the name just given.
 std::unique_ptr<PendingCopy> BeginCopyWithoutOverwrite(const std::string& source, ListedKind sourceKind,
                                                        const std::string& dstPath, const std::atomic<bool>& abandon,
                                                        const CopyCalls& calls = SystemCopyCalls());

@@ -14,6 +14,7 @@ struct Held {
     std::string path;
     FileDescriptor folder;
     TargetFolderFacts facts;
+    std::unique_ptr<StagingFolders> staging;  // a run's target only; goes before the folder
 };
 
 // Per thread: the pass that holds the folders makes every call of its run,
@@ -39,7 +40,7 @@ bool Hold(const std::string& path)
     FileDescriptor folder(RetryOnInterrupt([&] { return open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
     if (!folder.valid())
         return false;
-    held.push_back({path, std::move(folder), {}});
+    held.push_back({path, std::move(folder), {}, {}});
     return true;
 }
 
@@ -61,6 +62,14 @@ TargetFolderFacts* HeldFolderFacts(const std::string& path)
     return nullptr;
 }
 
+StagingFolders* RunStagingFolders(const std::string& dstPath)
+{
+    for (const Held& h : held)
+        if (h.staging && dstPath.compare(0, h.path.size(), h.path) == 0)
+            return h.staging.get();
+    return nullptr;
+}
+
 EntryAt ResolveEntry(const std::string& path)
 {
     const std::size_t start = LastLevelStart(path, "/");
@@ -76,8 +85,10 @@ std::unique_ptr<HeldFolders> HoldPosixFolders(const std::string& srcPath, const 
 {
     std::size_t count = 0;
     count += Hold(srcPath) ? 1 : 0;
-    if (dstPath != srcPath)
-        count += Hold(dstPath) ? 1 : 0;
+    if (dstPath != srcPath && Hold(dstPath)) {
+        held.back().staging = std::make_unique<StagingFolders>(held.back().folder.get());
+        ++count;
+    }
     return std::make_unique<PosixHeldFolders>(count);
 }
 
@@ -90,6 +101,6 @@ std::unique_ptr<HeldFolders> HoldPosixSubfolder(const std::string& path, bool re
         error = LastError();
         return nullptr;
     }
-    held.push_back({path, std::move(folder), {}});
+    held.push_back({path, std::move(folder), {}, {}});
     return std::make_unique<PosixHeldFolders>(1);
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "copyrun/FileSystem.h"
+#include "copyrun/posix/StagingFolders.h"
 #include "copyrun/posix/TargetFolderFacts.h"
 
 // Where a run's call reaches an entry: a directory descriptor and a name
@@ -29,12 +30,18 @@ int HeldFolder(const std::string& path);
 // thread holds no folder of that path.
 TargetFolderFacts* HeldFolderFacts(const std::string& path);
 
+// The staging folders of the run the calling thread holds, for a copy into
+// the folder `dstPath` (ending in "/"), its target or a folder below it;
+// null when the thread holds no run's target there.
+StagingFolders* RunStagingFolders(const std::string& dstPath);
+
 // Holds the folders `srcPath` and `dstPath` for the calling thread, the
 // pass's own, until the object goes: each is opened once, a link typed as
 // its last level followed then and never again, and every entry the thread
 // reaches through a path in it is reached through that descriptor. A folder
 // that cannot be opened is not held; its paths reach the system as they
-// are, and fail as they would.
+// are, and fail as they would. A target apart from the source keeps the
+// run's staging folders, removed as the hold ends.
 std::unique_ptr<HeldFolders> HoldPosixFolders(const std::string& srcPath, const std::string& dstPath);
 
 // Holds the subfolder `path` (ending in "/") for the calling thread, opened

@@ -3,10 +3,16 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 
 #include "platform/posix/RetryOnInterrupt.h"
 
-int CreateHiddenFile(int dir, std::string& name, mode_t mode)
+namespace {
+
+// Calls `create` with `name`'s six trailing characters drawn anew until it
+// makes something or fails for another reason than a name taken.
+template <class Create>
+int CreateUnderNewName(std::string& name, Create create)
 {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 random{std::random_device{}()};
@@ -14,11 +20,23 @@ int CreateHiddenFile(int dir, std::string& name, mode_t mode)
     for (int tries = 0; tries < 100; ++tries) {
         for (std::size_t i = start; i < name.size(); ++i)
             name[i] = Letters[random() % (sizeof Letters - 1)];
-        const int fd = RetryOnInterrupt(
-            [&] { return openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode); });
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        const int result = RetryOnInterrupt(create);
+        if (result >= 0 || errno != EEXIST)
+            return result;
     }
     errno = EEXIST;
     return -1;
+}
+
+}  // namespace
+
+int CreateHiddenFile(int dir, std::string& name, mode_t mode)
+{
+    return CreateUnderNewName(
+        name, [&] { return openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode); });
+}
+
+int CreateHiddenFolder(int dir, std::string& name)
+{
+    return CreateUnderNewName(name, [&] { return mkdirat(dir, name.c_str(), 0700); });
 }

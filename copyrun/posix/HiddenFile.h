@@ -10,3 +10,8 @@
 // readable and writable by the owner only unless given), open for reading
 // and writing whatever they are. The descriptor, or -1 with errno set.
 int CreateHiddenFile(int dir, std::string& name, mode_t mode = 0600);
+
+// mkdtemp relative to `dir`: creates a new folder under `name`, its six
+// trailing X's replaced as above, open to its owner only. 0, or -1 with
+// errno set.
+int CreateHiddenFolder(int dir, std::string& name);

@@ -106,7 +106,7 @@ std::error_code PosixFileSystem::RenameWithoutReplace(const std::string& fromPat
     const EntryAt from = ResolveEntry(fromPath);
     const EntryAt to = ResolveEntry(toPath);
     const CopyCalls& calls = SystemCopyCalls();
-    if (calls.renameWithoutReplace(from.folder, from.name.c_str(), to.name.c_str()) == 0)
+    if (calls.renameWithoutReplace(from.folder, from.name.c_str(), to.folder, to.name.c_str()) == 0)
         return {};
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return LastError();
@@ -114,7 +114,7 @@ std::error_code PosixFileSystem::RenameWithoutReplace(const std::string& fromPat
     if (fstatat(from.folder, from.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
         return std::make_error_code(std::errc::not_supported);
     // The link fails on a taken name, so nothing is replaced either.
-    if (calls.link(from.folder, from.name.c_str(), to.name.c_str()) != 0)
+    if (calls.link(from.folder, from.name.c_str(), to.folder, to.name.c_str()) != 0)
         return LastError();
     if (unlinkat(from.folder, from.name.c_str(), 0) != 0) {
         const std::error_code failed = LastError();

@@ -620,13 +620,13 @@ bool RefusedName(const char* path)
     return fs::path(path).filename() == "con";
 }
 
-int RefusingLink(int dir, const char* existing, const char* name)
+int RefusingLink(int existingDir, const char* existing, int dir, const char* name)
 {
     if (RefusedName(name)) {
         errno = EINVAL;
         return -1;
     }
-    return SystemCopyCalls().link(dir, existing, name);
+    return SystemCopyCalls().link(existingDir, existing, dir, name);
 }
 
 int RefusingCreateNew(int dir, const char* name)
@@ -671,10 +671,10 @@ int CountedNoUnnamedFile(int dir, const char* directory, mode_t mode)
     return limited::NoUnnamedFile(dir, directory, mode);
 }
 
-int CountedNoRenameWithoutReplace(int dir, const char* from, const char* to)
+int CountedNoRenameWithoutReplace(int fromDir, const char* from, int toDir, const char* to)
 {
     ++lacking["rename without replacing"];
-    return limited::NoRenameWithoutReplace(dir, from, to);
+    return limited::NoRenameWithoutReplace(fromDir, from, toDir, to);
 }
 
 // A run into a network share's folder tries an unnamed file and a rename that

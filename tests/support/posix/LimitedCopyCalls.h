@@ -21,13 +21,13 @@ inline ssize_t NoKernelCopy(int, int, std::size_t)
     return -1;
 }
 
-inline int NoRenameWithoutReplace(int, const char*, const char*)
+inline int NoRenameWithoutReplace(int, const char*, int, const char*)
 {
     errno = EINVAL;  // the kernel's answer for a flag the file system lacks
     return -1;
 }
 
-inline int NoLink(int, const char*, const char*)
+inline int NoLink(int, const char*, int, const char*)
 {
     errno = EPERM;  // FAT and exFAT
     return -1;
