@@ -28,8 +28,9 @@ const char* const UsageText =
     "                            for kalvorin-cli undo\n"
     "        -l, --max-length N  longest base name, the number in front included (default 50)\n"
     "        --create-target     create TARGET (one level) when it does not exist\n"
-    "        -j, --jobs N        write up to N files at once (1 to 64, default 1);\n"
-    "                            names and log are those of one at a time\n"
+    "        -j, --jobs N        write up to N files at once (1 to 64; default 8 onto\n"
+    "                            a network share or FUSE, else 1); names and log\n"
+    "                            are those of one at a time\n"
     "        -n, --dry-run       write nothing; report the name each file would get\n"
     "        -v, --verbose       after the log's lines for each file copied, print\n"
     "                            'SOURCE/NAME' -> 'TARGET/NEW' as cp -v does\n"
@@ -171,7 +172,7 @@ Request ParseCommandLine(const std::vector<std::string>& args)
     CLI::App* copy = app.add_subcommand("copy");
     AddRunOptions(*copy, copyRequest);
     copy->add_flag("--create-target", copyRequest.createTarget);
-    std::string jobsText = "1";
+    std::optional<std::string> jobsText;
     copy->add_option("-j,--jobs", jobsText);
     NamingTexts copyNaming;
     AddNamingOptions(*copy, copyNaming);
@@ -233,7 +234,7 @@ Request ParseCommandLine(const std::vector<std::string>& args)
         return WithNaming(convertRequest, convertNaming);
     if (copy->parsed()) {
         std::string error;
-        const std::optional<std::size_t> jobs = ParseJobs(jobsText, error);
+        const std::optional<std::size_t> jobs = jobsText ? ParseJobs(*jobsText, error) : JobsSuitingTheTarget;
         if (!jobs)
             return UsageError{error};
         copyRequest.jobs = *jobs;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conversion/NamingOptions.h"
+#include "copyrun/ParseJobs.h"
 
 // What the user asked of kalvorin-cli.
 struct ShowHelp {};
@@ -25,10 +26,10 @@ struct CopyRequest {
     std::string maxLengthText = "50";
     bool createTarget = false;
     bool dryRun = false;
-    bool verbose = false;    // each copy said on standard output, as cp -v says it
-    bool recursive = false;  // every folder below SOURCE copied too
-    std::string mapPath;     // --map: the map file to write; empty for none
-    std::size_t jobs = 1;    // --jobs: the most files in flight
+    bool verbose = false;                     // each copy said on standard output, as cp -v says it
+    bool recursive = false;                   // every folder below SOURCE copied too
+    std::string mapPath;                      // --map: the map file to write; empty for none
+    std::size_t jobs = JobsSuitingTheTarget;  // --jobs: the most files in flight
     std::string source;
     std::string target;
     NamingOptions naming;

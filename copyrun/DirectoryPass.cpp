@@ -4,6 +4,7 @@
 
 #include "copyrun/CopyOneFile.h"
 #include "copyrun/CopyOneFolder.h"
+#include "copyrun/ParseJobs.h"
 #include "copyrun/PassControl.h"
 #include "copyrun/RunHost.h"
 #include "copyrun/RunState.h"
@@ -259,6 +260,8 @@ PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& fil
             tree.target = files.IdentityOf(paths.DstPath);
         // Ended, each thread, before the pass gives its claim back.
         std::optional<CopyWorkers> workers;
+        if (jobs == JobsSuitingTheTarget)
+            jobs = files.FilesInFlightSuiting(paths.DstPath);
         if (jobs > 1)
             workers.emplace(jobs);
         DirectoryPass pass(host, paths, files, naming, *listing, recursive ? &tree : nullptr, {},

@@ -124,6 +124,7 @@ private:
 // With `recursive`, every folder below the source is copied too, each under
 // its converted name, as DirectoryPass says. With `jobs` above one, up to
 // that many files are in flight (see DirectoryPass), with the names, log
-// lines and counts of one at a time.
+// lines and counts of one at a time; JobsSuitingTheTarget asks the target's
+// file system how many.
 PassOutcome CopyThreadFunc(RunHost& host, const RunPaths& paths, FileSystem& files, const NamingOptions& naming = {},
                            bool recursive = false, std::size_t jobs = 1);

@@ -188,6 +188,11 @@ public:
     // made whole as it is named.
     virtual bool WritesCopiesApart() const { return false; }
 
+    // How many files in flight suit copies into the folder `dstPath`: one,
+    // unless files are written apart and the folder is on a file system
+    // where each call waits for another machine or process to answer.
+    virtual std::size_t FilesInFlightSuiting(const std::string& /*dstPath*/) { return 1; }
+
     // Renames the entry `fromPath` to `toPath`, in one folder, never
     // replacing an entry: a rename that refuses to replace, or where the file
     // system has none, a link to the new name and the old one's removal (a

@@ -57,6 +57,10 @@ public:
     {
         return inner_.RenameWithoutReplace(fromPath, toPath);
     }
+    std::size_t FilesInFlightSuiting(const std::string& dstPath) override
+    {
+        return inner_.FilesInFlightSuiting(dstPath);
+    }
 
     std::error_code WhyNoDirectory(const std::string& path) override { return inner_.WhyNoDirectory(path); }
     std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath) override

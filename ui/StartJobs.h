@@ -10,8 +10,8 @@
 // The files in flight a window takes from its command line, as kalvorin-cli
 // copy takes them: --jobs N (--jobs=N too). Takes it out of `arguments`
 // (UTF-8, the program's name first) up to a "--", and leaves the rest as it
-// was. One at a time when not given; none, with `error` set, when it lacks
-// its value or its value is refused.
+// was. As many as the target suits when not given (JobsSuitingTheTarget);
+// none, with `error` set, when it lacks its value or its value is refused.
 inline std::optional<std::size_t> TakeJobsArgument(std::vector<std::string>& arguments, std::string& error)
 {
     static const std::string Option = "--jobs";
@@ -33,7 +33,7 @@ inline std::optional<std::size_t> TakeJobsArgument(std::vector<std::string>& arg
         }
     }
     rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
-    const std::optional<std::size_t> jobs = given ? ParseJobs(*given, error) : std::optional<std::size_t>(1);
+    const std::optional<std::size_t> jobs = given ? ParseJobs(*given, error) : JobsSuitingTheTarget;
     if (jobs)
         arguments = std::move(rest);
     return jobs;

@@ -33,6 +33,7 @@ inline const std::string StartSeparatorHelp =
     "Write C (_ or -) for every character the scheme does not keep (default _).";
 inline const std::string StartSqueezeHelp = "Merge runs of _ and - into one, none at either end.";
 inline const std::string StartJobsHelp =
-    "Write up to N files at once (1 to 64, default 1); names and log are those of one at a time.";
+    "Write up to N files at once (1 to 64; default 8 onto a network share or FUSE, else 1); names and log are "
+    "those of one at a time.";
 inline const std::string StartTooManyFolders = "at most two folders are taken, SOURCE and TARGET";
 inline const std::string StartRefusalHint = "Try 'kalvorin --help'.";

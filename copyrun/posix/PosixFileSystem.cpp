@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "copyrun/ParseJobs.h"
+#include "copyrun/posix/CallsAnsweredElsewhere.h"
 #include "copyrun/posix/CopyCalls.h"
 #include "copyrun/posix/CopyWithoutOverwrite.h"
 #include "copyrun/posix/DirectoryListing.h"
@@ -99,6 +101,15 @@ std::unique_ptr<PendingCopy> PosixFileSystem::BeginCopy(const std::string& sourc
                                                         const std::string& dstPath, const std::atomic<bool>& abandon)
 {
     return BeginCopyWithoutOverwrite(sourcePath, sourceKind, dstPath, abandon);
+}
+
+// Locally, files written at once took longer than one at a time: only a
+// file system that answers from elsewhere gets them.
+std::size_t PosixFileSystem::FilesInFlightSuiting(const std::string& dstPath)
+{
+    const int held = HeldFolder(dstPath);
+    const FileDescriptor opened(held >= 0 ? -1 : open(dstPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return CallsAnsweredElsewhere(held >= 0 ? held : opened.get()) ? JobsOnAShare : 1;
 }
 
 std::error_code PosixFileSystem::RenameWithoutReplace(const std::string& fromPath, const std::string& toPath)

@@ -15,10 +15,10 @@ inline std::size_t JobsUnderTest()
 }
 
 // kalvorin-cli's arguments `args` (a command first) with --jobs added for
-// copy when the tests run with files in flight.
+// copy, always: unless told, a run onto a share would keep files in flight.
 inline std::vector<std::string> WithJobsUnderTest(std::vector<std::string> args)
 {
-    if (JobsUnderTest() > 1 && !args.empty() && args.front() == "copy")
+    if (!args.empty() && args.front() == "copy")
         args.insert(args.begin() + 1, {"--jobs", std::to_string(JobsUnderTest())});
     return args;
 }

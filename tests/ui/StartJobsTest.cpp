@@ -15,7 +15,7 @@ struct Case {
     const char* label;
     std::vector<std::string> arguments;  // after the program's name
     std::vector<std::string> rest;       // what the window reads next
-    std::size_t jobs;                    // 0 when refused
+    std::optional<std::size_t> jobs;     // none when refused
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -33,7 +33,7 @@ TEST_P(TakeJobs, LeavesTheRestAsItWas)
     const std::vector<std::string> given = arguments;
     std::string error;
     const std::optional<std::size_t> jobs = TakeJobsArgument(arguments, error);
-    if (c.jobs == 0) {
+    if (!c.jobs) {
         EXPECT_FALSE(jobs);
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(arguments, given);
@@ -48,14 +48,14 @@ TEST_P(TakeJobs, LeavesTheRestAsItWas)
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, TakeJobs, testing::Values(
-    Case{"none", {"a", "b"}, {"a", "b"}, 1},
+    Case{"none", {"a", "b"}, {"a", "b"}, JobsSuitingTheTarget},
     Case{"among_folders", {"a", "--jobs", "8", "b"}, {"a", "b"}, 8},
     Case{"with_equals", {"--jobs=64", "--help"}, {"--help"}, 64},
-    Case{"after_dashes_a_folder", {"--", "--jobs=4"}, {"--", "--jobs=4"}, 1},
-    Case{"without_value", {"a", "--jobs"}, {}, 0},
-    Case{"zero", {"--jobs", "0"}, {}, 0},
-    Case{"too_many", {"--jobs=65"}, {}, 0},
-    Case{"not_a_number", {"--jobs", "x"}, {}, 0}));
+    Case{"after_dashes_a_folder", {"--", "--jobs=4"}, {"--", "--jobs=4"}, JobsSuitingTheTarget},
+    Case{"without_value", {"a", "--jobs"}, {}, std::nullopt},
+    Case{"zero", {"--jobs", "0"}, {}, std::nullopt},
+    Case{"too_many", {"--jobs=65"}, {}, std::nullopt},
+    Case{"not_a_number", {"--jobs", "x"}, {}, std::nullopt}));
 // clang-format on
 
 }  // namespace

@@ -73,8 +73,8 @@ TEST_P(StagedCopies, ShowNothingBeforeTheirNamesAndLeaveNothingAfterTheRun)
     std::vector<std::unique_ptr<PendingCopy>> copies;
     for (const std::string& name : names) {
         const std::string folder = name == "c" ? dst.slashed() + "sub/" : dst.slashed();
-        copies.push_back(BeginCopyWithoutOverwrite(src.slashed() + name, ListedKind::RegularFile, folder, never,
-                                                   *GetParam().calls));
+        copies.push_back(
+            BeginCopyWithoutOverwrite(src.slashed() + name, ListedKind::RegularFile, folder, never, *GetParam().calls));
     }
     // Written at once, as workers write them.
     std::vector<std::error_code> written(copies.size());
@@ -126,9 +126,8 @@ TEST_P(StagedCopies, AreLentAgainToTheNextCopies)
     for (int round = 0; round < 3; ++round) {
         const std::string name = "file" + std::to_string(round);
         WriteFile(src / name, name);
-        std::unique_ptr<PendingCopy> copy =
-            BeginCopyWithoutOverwrite(src.slashed() + name, ListedKind::RegularFile, dst.slashed(), never,
-                                      *GetParam().calls);
+        std::unique_ptr<PendingCopy> copy = BeginCopyWithoutOverwrite(src.slashed() + name, ListedKind::RegularFile,
+                                                                      dst.slashed(), never, *GetParam().calls);
         ASSERT_FALSE(copy->Write());
         ASSERT_FALSE(copy->Publish(dst.slashed() + name, nullptr));
         copy.reset();

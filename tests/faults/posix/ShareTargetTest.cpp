@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "copyrun/ParseJobs.h"
+#include "copyrun/posix/PosixFileSystem.h"
 #include "faults/CliPass.h"
 #include "faults/TreeChanges.h"
 #include "support/BigFile.h"
@@ -63,6 +65,20 @@ const SourceFile SourceFiles[] = {
     {"Большой.bin",       0620, std::string(3 << 20, 'b') + "end"},
 };
 // clang-format on
+
+// Unless told, a run keeps files in flight onto the share, where each call
+// waits for a round trip, and one file at a time into a local folder.
+TEST(ShareTarget, TakesFilesInFlightUnlessLocal)
+{
+    TempDir local, work;
+    LoopbackShare share(work.path());
+    if (!share.mounted())
+        GTEST_SKIP() << "no loopback share to test on: " << share.why();
+    PosixFileSystem files;
+    EXPECT_EQ(files.FilesInFlightSuiting(share.path().string() + "/"), JobsOnAShare);
+    EXPECT_EQ(files.FilesInFlightSuiting(local.slashed()), 1u);
+    EXPECT_EQ(files.FilesInFlightSuiting(local.slashed() + "missing/"), 1u);
+}
 
 TEST(ShareTarget, GivesWhatALocalRunGives)
 {
