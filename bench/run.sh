@@ -262,14 +262,14 @@ if wanted share; then
             set -- $(side_by_side "share-$delay-$dataset" "$share_rounds" \
                 "$(aside "$src")" "cp -r $src $mounted/t" \
                 "$(aside "$src")" "mkdir $mounted/t && find $src -type f -print0 | xargs -0 -P8 -n $per cp -t $mounted/t" \
-                "$(aside "$src")" "$cli copy --create-target $src $mounted/t > /dev/null" \
+                "$(aside "$src")" "$cli copy --jobs 1 --create-target $src $mounted/t > /dev/null" \
                 "$(aside "$src")" "$cli copy --jobs 8 --create-target $src $mounted/t > /dev/null")
             t_cp=$1 t_xargs=$2 t_copy=$3 t_jobs=$4
             echo
             echo "== Copy of $what onto a share, $delay ms each way${share_options:+ (max_conns=4)} =="
             echo "cp -r                  $t_cp s"
             echo "xargs -P8 cp           $t_xargs s   (xargs / cp -r = $(ratio "$t_xargs" "$t_cp"))"
-            echo "kalvorin-cli copy      $t_copy s   (kalvorin / cp -r = $(ratio "$t_copy" "$t_cp"))"
+            echo "kalvorin-cli copy -j 1 $t_copy s   (kalvorin / cp -r = $(ratio "$t_copy" "$t_cp"))"
             echo "kalvorin-cli copy --jobs 8 $t_jobs s   (it / cp -r = $(ratio "$t_jobs" "$t_cp"); it / xargs = $(ratio "$t_jobs" "$t_xargs"))"
         done
         exec 9>&-

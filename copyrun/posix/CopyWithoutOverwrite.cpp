@@ -184,17 +184,13 @@ public:
     // when known already; else the folder alone, ending in "/" (when it is
     // reached by its path) or empty (when `target.folder` is the folder),
     // and the name comes with Publish. `identify`: the new file's identity
-    // is wanted (see id()). `stage`, when given, is where a hidden file is
-    // written, if that folder can be made; else it is written beside its
-    // name.
-    NewFile(const EntryAt& target, bool named, const CopyCalls& calls, bool identify,
-            StagingFolders::Folder* stage = nullptr)
+    // is wanted (see id()).
+    NewFile(const EntryAt& target, bool named, const CopyCalls& calls, bool identify)
         : dir_(target.folder)
         , folder_(named ? FolderPartOf(target.name) : target.name)
         , target_(named ? target.name : std::string())
         , calls_(calls)
         , hiddenDir_(target.folder)
-        , stage_(stage)
         , identify_(identify)
     {
     }
@@ -214,6 +210,10 @@ public:
         if (reservation_ && IsEntry(dir_, target_, *reservation_, true))
             RetryOnInterrupt([&] { return unlinkat(dir_, target_.c_str(), 0); });
     }
+
+    // A hidden file, should there be one, is to be written in `folder`, if
+    // it can be made; else beside its name. Before Create.
+    void Stage(StagingFolders::Folder* folder) { stage_ = folder; }
 
     // Creates the empty file in the first way `way` allows, `way` moved on
     // past a way the folder lacks; `facts` tell the rest of the folder.
@@ -420,7 +420,7 @@ private:
     FileDescriptor fd_;
     int hiddenDir_;       // where the hidden file is: dir_, or its staging folder
     std::string hidden_;  // the hidden file's name relative to hiddenDir_; empty for an unnamed file
-    StagingFolders::Folder* stage_;
+    StagingFolders::Folder* stage_ = nullptr;
     bool staged_ = false;  // the hidden file is in stage_
     FileDescriptor reservationFd_;
     std::optional<FileId> reservation_;
@@ -447,7 +447,7 @@ public:
         , facts_(FactsFor(dstPath, lone_))
         , way_(*facts_.way)
         , stage_(StagingFor(dstPath))
-        , file_(FolderOf(dstPath), false, calls, false, stage_.get())
+        , file_(FolderOf(dstPath), false, calls, false)
         , abandon_(abandon)
     {
     }
@@ -460,6 +460,11 @@ public:
             return error;
         const std::optional<AccessAcl> acl = AccessAcl::Of(in_.get());
         const mode_t mode = acl ? acl->NarrowedMode(PermissionBits(st_)) : PermissionBits(st_);
+        // A big file's writing takes far longer than the round trips that
+        // making and removing its hidden name beside the final one hold the
+        // target folder for; a staging folder would cost it more.
+        if (st_.st_size < StagedBelow)
+            file_.Stage(stage_.get());
         if ((error = file_.Create(way_, facts_, mode, st_.st_gid, acl.has_value())))
             return error;
         error = file_.Fill(in_.get(), st_, mode, acl, abandon_);
@@ -479,6 +484,8 @@ public:
     }
 
 private:
+    static constexpr off_t StagedBelow = off_t{1} << 20;
+
     // Where the folder `dstPath` is reached: its own descriptor when held.
     static EntryAt FolderOf(const std::string& dstPath)
     {
