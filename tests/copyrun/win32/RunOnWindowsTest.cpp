@@ -147,8 +147,9 @@ TEST_F(RunOnWindowsTest, TypedDirectoryIsTheOneWindowsReadsItAs)
         fs::create_directory(source);
         WriteFile(source / "a.txt", "a");
         const std::string typedTarget = Utf8(target) + c.targetEnd;
-        if (c.typedTargetExists)
+        if (c.typedTargetExists) {
             ASSERT_TRUE(CreateDirectoryW(ExactPath(root.path(), "out" + c.targetEnd).c_str(), nullptr));
+        }
         if (c.readTargetExists)
             fs::create_directory(target);
         auto caseHost = std::make_shared<RecordingHost>();
