@@ -32,8 +32,9 @@ void ExpectTheDryRunToTellTheTruth(const std::vector<std::string>& args, int sta
     const ProcessResult real = RunCli(realArgs);
     EXPECT_EQ(real.status, status) << real.err;
     EXPECT_EQ(dry.status, real.status) << dry.err;
-    if (sameReasons)
+    if (sameReasons) {
         EXPECT_EQ(dry.err, real.err);
+    }
     EXPECT_EQ(dry.err.find("Unknown error"), std::string::npos) << dry.err;
 }
 
