@@ -38,10 +38,6 @@ int StatusOf(const std::optional<PassOutcome>& outcome)
 int RunCopy(const CopyRequest& request)
 {
     FileSystem& system = SystemFileSystem();
-    // Files in flight would be made one at a time there: refused rather
-    // than taken and not given.
-    if (request.jobs > 1 && !system.WritesCopiesApart())
-        return Refuse("--jobs above 1 is not supported on this system");
     MapFileSystem mapped(system);
     if (const std::optional<std::string> refused = mapped.Open(request.mapPath, request.dryRun))
         return Refuse(*refused);

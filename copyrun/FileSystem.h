@@ -183,14 +183,9 @@ public:
     virtual std::unique_ptr<PendingCopy> BeginCopy(const std::string& sourcePath, ListedKind sourceKind,
                                                    const std::string& dstPath, const std::atomic<bool>& abandon);
 
-    // Whether BeginCopy's copies are written apart from their naming, so
-    // that files in flight are written at once; false where each copy is
-    // made whole as it is named.
-    virtual bool WritesCopiesApart() const { return false; }
-
     // How many files in flight suit copies into the folder `dstPath`: one,
-    // unless files are written apart and the folder is on a file system
-    // where each call waits for another machine or process to answer.
+    // unless the folder is on a file system where each call waits for
+    // another machine or process to answer.
     virtual std::size_t FilesInFlightSuiting(const std::string& /*dstPath*/) { return 1; }
 
     // Renames the entry `fromPath` to `toPath`, in one folder, never

@@ -9,19 +9,18 @@ WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 
-# Makes the prefix on the first call and starts Wine's services, with the
-# standard streams on /dev/null: a Wine service that inherits a caller's pipe
-# holds it open.
+# Makes the prefix when it is missing, sets it up and starts Wine's
+# services, with the standard streams on /dev/null: a Wine service that
+# inherits a caller's pipe holds it open.
 prepare_wine_prefix() {
     mkdir -p "$WINEPREFIX"
+    # The settings are made every time: a prefix's registry files can be
+    # written by a Wine server started before this, so that no file tells
+    # a new prefix from one made before.
     (
-        fresh=true
-        [ -f "$WINEPREFIX/system.reg" ] && fresh=false
         wine wineboot
-        if $fresh; then
-            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
-            # As on Windows, a leading dot hides nothing; only the hidden mark does.
-            wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f
-        fi
+        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
+        # As on Windows, a leading dot hides nothing; only the hidden mark does.
+        wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f
     ) </dev/null >/dev/null 2>&1
 }

@@ -15,7 +15,9 @@ inline const std::string StartUsageBox =
     "Ключи имён:\n"
     "  --scheme ИМЯ — схема транслитерации (список: kalvorin-cli --list-schemes);\n"
     "  --separator - — дефис вместо «_» для прочих знаков;\n"
-    "  --squeeze — без повторов «_» и «-» и без них по краям.";
+    "  --squeeze — без повторов «_» и «-» и без них по краям.\n\n"
+    "Ключ копирования:\n"
+    "  --jobs N — записывать до N файлов сразу (от 1 до 64).";
 
 // The caption of the box that shows an error which ended what the window
 // was doing.

@@ -23,7 +23,6 @@ public:
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
     std::unique_ptr<PendingCopy> BeginCopy(const std::string& sourcePath, ListedKind sourceKind,
                                            const std::string& dstPath, const std::atomic<bool>& abandon) override;
-    bool WritesCopiesApart() const override { return true; }
     std::size_t FilesInFlightSuiting(const std::string& dstPath) override;
     std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override;
     std::error_code WhyNoDirectory(const std::string& path) override;

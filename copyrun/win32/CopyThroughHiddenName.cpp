@@ -95,41 +95,144 @@ std::error_code TakeSourceTimeAndMarks(HANDLE out, const BY_HANDLE_FILE_INFORMAT
     return {};
 }
 
-// Writes the content of `in` under a hidden name in the target's directory
-// and gives it the target's name; on failure the hidden file is removed.
-std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const std::wstring& target,
-                               const std::atomic<bool>& abandon, std::optional<FileId>* created)
+// The source at `longPath` (a long path), opened as the copy opens it (see
+// OpenCopySource).
+FileHandle OpenSourceAt(const std::wstring& longPath, BY_HANDLE_FILE_INFORMATION& info, std::error_code& error)
 {
-    std::wstring hiddenName;
+    // Shared as Explorer shares it: a file another program is writing (and
+    // lets others read) is copied as it was when opened.
+    FileHandle in(CreateFileW(longPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!in.valid())
+        error = LastSystemError();
+    else if (GetFileType(in.get()) != FILE_TYPE_DISK)
+        error = SystemError(ERROR_BAD_FILE_TYPE);
+    else if (!GetFileInformationByHandle(in.get(), &info))
+        error = LastSystemError();
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        error = SystemError(ERROR_ACCESS_DENIED);
+    else
+        return in;
+    return FileHandle();
+}
+
+// Removes the hidden file `hiddenName`, closed first.
+void RemoveHiddenFile(FileHandle& out, const std::wstring& hiddenName)
+{
+    out.Close();
+    SetFileAttributesW(hiddenName.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only mark would keep it
+    DeleteFileW(hiddenName.c_str());
+}
+
+// Writes the content of `in` and its attributes into a new hidden file in
+// `directory` (a long path ending in "\"), named in `hiddenName`, and
+// closes it; on failure the hidden file is removed. `id`, when given,
+// receives the new file's identity.
+std::error_code WriteHiddenCopy(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const std::wstring& directory,
+                                const std::atomic<bool>& abandon, std::wstring& hiddenName, std::optional<FileId>* id)
+{
     std::error_code error;
-    FileHandle out = CreateHiddenFile(DirectoryPart(target), hiddenName, error);
+    FileHandle out = CreateHiddenFile(directory, hiddenName, error);
     if (!out.valid())
         return error;
     const std::uint64_t length = (std::uint64_t{source.nFileSizeHigh} << 32) | source.nFileSizeLow;
     error = CopyContent(in, out.get(), length, abandon);
     if (!error)
         error = TakeSourceTimeAndMarks(out.get(), source);
-    std::optional<FileId> id;
-    if (created)
-        id = IdentityOfHandle(out.get());
+    if (!error && id)
+        *id = IdentityOfHandle(out.get());
     if (!error)
         error = out.Close();
     if (!error && abandon.load(std::memory_order_relaxed))
         error = Abandoned();
-    // No MOVEFILE_REPLACE_EXISTING: a name taken meanwhile, by anything,
-    // fails the rename instead of being replaced.
-    if (!error && !MoveFileExW(hiddenName.c_str(), target.c_str(), 0))
-        error = LastSystemError();
-    if (error) {
-        out.Close();
-        SetFileAttributesW(hiddenName.c_str(), FILE_ATTRIBUTE_NORMAL);  // a read-only mark would keep it
-        DeleteFileW(hiddenName.c_str());
+    if (error)
+        RemoveHiddenFile(out, hiddenName);
+    return error;
+}
+
+// Gives the written hidden file its name `target`. No
+// MOVEFILE_REPLACE_EXISTING: a name taken meanwhile, by anything, fails the
+// rename instead of being replaced.
+std::error_code NameHiddenCopy(const std::wstring& hiddenName, const std::wstring& target)
+{
+    if (!MoveFileExW(hiddenName.c_str(), target.c_str(), 0))
+        return LastSystemError();
+    return {};
+}
+
+// Writes the content of `in` under a hidden name in the target's directory
+// and gives it the target's name; on failure the hidden file is removed.
+std::error_code CopyOpenSource(HANDLE in, const BY_HANDLE_FILE_INFORMATION& source, const std::wstring& target,
+                               const std::atomic<bool>& abandon, std::optional<FileId>* created)
+{
+    std::wstring hiddenName;
+    std::optional<FileId> id;
+    if (const std::error_code error =
+            WriteHiddenCopy(in, source, DirectoryPart(target), abandon, hiddenName, created ? &id : nullptr))
+        return error;
+    if (const std::error_code error = NameHiddenCopy(hiddenName, target)) {
+        FileHandle closed;
+        RemoveHiddenFile(closed, hiddenName);
         return error;
     }
     if (created)
         *created = id;
     return {};
 }
+
+// The copy taken apart: its paths read as it begins, on the thread that
+// holds the run's folders; the hidden file written on any thread; named on
+// the first thread, in turn. What is not named when the object goes is
+// removed.
+class HiddenNamePendingCopy final : public PendingCopy {
+public:
+    HiddenNamePendingCopy(const std::string& sourcePath, const std::string& dstPath, const std::atomic<bool>& abandon)
+        : source_(EntryLongPath(sourcePath))
+        , directory_(DirectoryPart(EntryLongPath(dstPath + "x")))
+        , abandon_(abandon)
+    {
+    }
+    ~HiddenNamePendingCopy() override
+    {
+        if (!named_ && !hiddenName_.empty()) {
+            FileHandle closed;
+            RemoveHiddenFile(closed, hiddenName_);
+        }
+    }
+
+    std::error_code Write() override
+    {
+        BY_HANDLE_FILE_INFORMATION source;
+        std::error_code error;
+        const FileHandle in = OpenSourceAt(source_, source, error);
+        if (!in.valid())
+            return error;
+        error = WriteHiddenCopy(in.get(), source, directory_, abandon_, hiddenName_, &id_);
+        if (error)
+            hiddenName_.clear();
+        return error;
+    }
+
+    std::error_code Publish(const std::string& targetPath, std::optional<FileId>* created) override
+    {
+        if (abandon_.load(std::memory_order_relaxed))
+            return Abandoned();
+        if (const std::error_code error = NameHiddenCopy(hiddenName_, EntryLongPath(targetPath)))
+            return error;
+        named_ = true;
+        if (created)
+            *created = id_;
+        return {};
+    }
+
+private:
+    std::wstring source_;
+    std::wstring directory_;
+    const std::atomic<bool>& abandon_;
+    std::wstring hiddenName_;  // empty until written
+    std::optional<FileId> id_;
+    bool named_ = false;
+};
 
 }  // namespace
 
@@ -146,22 +249,13 @@ std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::
     return CopyOpenSource(in.get(), source, EntryLongPath(targetPath), abandon, created);
 }
 
+std::unique_ptr<PendingCopy> BeginCopyThroughHiddenName(const std::string& sourcePath, const std::string& dstPath,
+                                                        const std::atomic<bool>& abandon)
+{
+    return std::make_unique<HiddenNamePendingCopy>(sourcePath, dstPath, abandon);
+}
+
 FileHandle OpenCopySource(const std::string& sourcePath, BY_HANDLE_FILE_INFORMATION& info, std::error_code& error)
 {
-    // Shared as Explorer shares it: a file another program is writing (and
-    // lets others read) is copied as it was when opened.
-    FileHandle in(CreateFileW(EntryLongPath(sourcePath).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!in.valid())
-        error = LastSystemError();
-    else if (GetFileType(in.get()) != FILE_TYPE_DISK)
-        error = SystemError(ERROR_BAD_FILE_TYPE);
-    else if (!GetFileInformationByHandle(in.get(), &info))
-        error = LastSystemError();
-    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        error = SystemError(ERROR_ACCESS_DENIED);
-    else
-        return in;
-    return FileHandle();
+    return OpenSourceAt(EntryLongPath(sourcePath), info, error);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <windows.h>
 
 #include "copyrun/FileId.h"
+#include "copyrun/PendingCopy.h"
 #include "platform/win32/FileHandle.h"
 
 // Copies the file `sourcePath` to the new name `targetPath` (UTF-8): the
@@ -22,6 +24,14 @@
 // which compares equal to std::errc::operation_canceled).
 std::error_code CopyThroughHiddenName(const std::string& sourcePath, const std::string& targetPath,
                                       const std::atomic<bool>& abandon, std::optional<FileId>* created);
+
+// The same copy taken apart (see PendingCopy), into the folder `dstPath`
+// (ending in "\"): begun, and named, on the thread that holds the run's
+// folders, whose paths it reads there; written on any thread. The hidden
+// file is made in the target folder as it is written; a name taken when it
+// is given fails with "file exists", and the same file may be named again.
+std::unique_ptr<PendingCopy> BeginCopyThroughHiddenName(const std::string& sourcePath, const std::string& dstPath,
+                                                        const std::atomic<bool>& abandon);
 
 // The source `sourcePath` opened as the copy opens it: others may read,
 // write and remove it meanwhile, as Explorer lets them, and the copy takes

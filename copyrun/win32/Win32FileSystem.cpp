@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "copyrun/ParseJobs.h"
 #include "copyrun/win32/CopyThroughHiddenName.h"
 #include "copyrun/win32/DirectoryListing.h"
 #include "copyrun/win32/DryRunChecks.h"
@@ -126,6 +127,25 @@ std::error_code Win32FileSystem::CopyToNewName(const std::string& sourcePath, Li
                                                const std::atomic<bool>& abandon, std::optional<FileId>* created)
 {
     return CopyThroughHiddenName(sourcePath, targetPath, abandon, created);
+}
+
+std::unique_ptr<PendingCopy> Win32FileSystem::BeginCopy(const std::string& sourcePath, ListedKind,
+                                                        const std::string& dstPath, const std::atomic<bool>& abandon)
+{
+    return BeginCopyThroughHiddenName(sourcePath, dstPath, abandon);
+}
+
+// Files in flight hide the round trips of a network share (a UNC path or a
+// mapped drive); on a local disk they measured no gain.
+std::size_t Win32FileSystem::FilesInFlightSuiting(const std::string& dstPath)
+{
+    static const std::wstring Unc = L"\\\\?\\UNC\\";
+    const std::wstring path = LongPath(dstPath);
+    if (path.starts_with(Unc))
+        return JobsOnAShare;
+    // "\\?\X:\..." names a drive, whose own root tells its type.
+    const bool drive = path.size() >= 7 && path[5] == L':';
+    return drive && GetDriveTypeW(path.substr(4, 3).c_str()) == DRIVE_REMOTE ? JobsOnAShare : 1;
 }
 
 std::error_code Win32FileSystem::RenameWithoutReplace(const std::string& fromPath, const std::string& toPath)

@@ -28,6 +28,9 @@ public:
     std::unique_ptr<DirectoryListing> List(const std::string& path, std::error_code& error) override;
     std::error_code CopyToNewName(const std::string& sourcePath, ListedKind sourceKind, const std::string& targetPath,
                                   const std::atomic<bool>& abandon, std::optional<FileId>* created) override;
+    std::unique_ptr<PendingCopy> BeginCopy(const std::string& sourcePath, ListedKind sourceKind,
+                                           const std::string& dstPath, const std::atomic<bool>& abandon) override;
+    std::size_t FilesInFlightSuiting(const std::string& dstPath) override;
     std::error_code RenameWithoutReplace(const std::string& fromPath, const std::string& toPath) override;
     std::error_code WhyNoDirectory(const std::string& path) override;
     std::error_code WhyNoCopy(const std::string& sourcePath, const std::string& targetPath) override;

@@ -8,12 +8,13 @@
 #include "copyrun/RunHost.h"
 #include "platform/win32/WideText.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/StartJobs.h"
 #include "ui/StartNaming.h"
 #include "ui/WindowTexts.h"
 #include "ui/win32/DirectoryBox.h"
 #include "ui/win32/Unit1.h"
 
-std::optional<std::vector<std::string>> ReadStartArguments(int& status, NamingOptions& naming)
+std::optional<std::vector<std::string>> ReadStartArguments(int& status, NamingOptions& naming, std::size_t& jobs)
 {
     int count = 0;
     const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(CommandLineToArgvW(GetCommandLineW(), &count),
@@ -27,15 +28,17 @@ std::optional<std::vector<std::string>> ReadStartArguments(int& status, NamingOp
     std::vector<std::string> folders;
     for (int i = 0; arguments && i < count; ++i)
         folders.push_back(Utf8FromWide(arguments.get()[i]));
-    std::string namingError;
-    const std::optional<NamingOptions> given = TakeNamingArguments(folders, namingError);
-    if (!arguments || !given || folders.size() > 3) {
-        const std::string why = given ? std::string() : namingError + "\n\n";
+    std::string error;
+    const std::optional<NamingOptions> given = TakeNamingArguments(folders, error);
+    const std::optional<std::size_t> inFlight = given ? TakeJobsArgument(folders, error) : std::nullopt;
+    if (!arguments || !given || !inFlight || folders.size() > 3) {
+        const std::string why = given && inFlight ? std::string() : error + "\n\n";
         ApplicationMessageBox(why + StartUsageBox, StartUsageCaption, Mb::Ok | Mb::IconError);
         status = ExitStatus::Usage;
         return std::nullopt;
     }
     naming = *given;
+    jobs = *inFlight;
     folders.erase(folders.begin());  // the program's name
     return folders;
 }

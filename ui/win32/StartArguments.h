@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,13 +9,14 @@
 
 class TForm1;
 
-// Reads `kalvorin.exe [NAMING...] [SOURCE [TARGET]]` from the process's own
+// Reads `kalvorin.exe [NAMING...] [--jobs N] [SOURCE [TARGET]]` from the process's own
 // command line, which Windows gives as UTF-16 text. --help or -h shows the
 // usage in a box and gives nothing, with `status` 0; a command line that
 // cannot be used is told in the same box and gives nothing, with `status`
 // ExitStatus::Usage. Otherwise: the folders given, none to two, in UTF-8,
-// and in `naming` the naming options given (TakeNamingArguments).
-std::optional<std::vector<std::string>> ReadStartArguments(int& status, NamingOptions& naming);
+// and in `naming` the naming options given (TakeNamingArguments), in `jobs`
+// the files in flight (TakeJobsArgument).
+std::optional<std::vector<std::string>> ReadStartArguments(int& status, NamingOptions& naming, std::size_t& jobs);
 
 // Fills the source box with the first folder and the target box with the
 // second; a box without one keeps its text. A file given for a folder (one

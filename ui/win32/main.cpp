@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "copyrun/FileSizeLimit.h"
+#include "copyrun/ParseJobs.h"
 #include "ui/ProgramEnd.h"
 #include "ui/ProgramErrorBox.h"
 #include "ui/win32/MessageLoop.h"
@@ -19,7 +20,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     int startStatus = 0;
     NamingOptions naming;
-    const std::optional<std::vector<std::string>> folders = ReadStartArguments(startStatus, naming);
+    std::size_t jobs = JobsSuitingTheTarget;
+    const std::optional<std::vector<std::string>> folders = ReadStartArguments(startStatus, naming, jobs);
     if (!folders)
         return startStatus;
 
@@ -27,6 +29,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     try {
         window = std::make_unique<TForm1>();
         window->UseNaming(naming);
+        window->RunOptions.jobs = jobs;
         FillDirectoryBoxes(*window, *folders);
         ShowWindow(window->Handle, showCommand);
         MSG message;

@@ -134,15 +134,41 @@ TEST(CliOnWindows, CopiesFromAndIntoDirectoriesOfCyrillicNames)
 
 // Files in flight would be made one at a time here: refused before anything
 // is tried, never taken and not given.
-TEST(CliOnWindows, JobsAboveOneAreRefused)
+// Files in flight change nothing but the time a run takes: the log, the -v
+// lines, the reasons and the names are those of one file at a time, with
+// names that clash with each other and with files already there, and a file
+// another program holds open to itself, which fails.
+TEST(CliOnWindows, JobsGiveTheOutputOfOneAtATime)
 {
     TempDir src, dst;
-    WriteFile(src.path() / fs::path(u8"Фото.JPG"), "p");
-    const ProcessResult r = RunCli({"copy", "--jobs", "2", Utf8(src.path()), Utf8(dst.path())});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kalvorin-cli: --jobs above 1 is not supported on this system\n");
-    EXPECT_TRUE(fs::is_empty(dst.path()));
+    const std::string marks = " !#$%&'()+,;=@";
+    for (std::size_t i = 0; i < 3 * marks.size(); ++i)
+        WriteFile(src / ("Фото" + marks.substr(i % marks.size(), 1) + std::to_string(i / marks.size()) + ".JPG"),
+                  std::string(i * 1000, 'p'));
+    WriteFile(src / "Занят.txt", "held");
+    const HANDLE held = CreateFileW((src / "Занят.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::map<std::size_t, ProcessResult> runs;
+    for (const std::size_t jobs : {1, 8}) {
+        const fs::path target = dst / ("jobs" + std::to_string(jobs));
+        fs::create_directory(target);
+        WriteFile(target / "foto_0.jpg", "earlier");
+        WriteFile(target / "3foto_1.jpg", "earlier");
+        runs[jobs] = RunCli({"copy", "-v", "-l", "8", "--jobs", std::to_string(jobs), Utf8(src.path()), Utf8(target)});
+    }
+    CloseHandle(held);
+    const ProcessResult& one = runs[1];
+    const ProcessResult& many = runs[8];
+    EXPECT_EQ(one.status, 1) << "the file held open fails";
+    EXPECT_EQ(many.status, one.status);
+    EXPECT_EQ(many.err, one.err);
+    std::string out = many.out;
+    const std::string from = Utf8(dst / "jobs8"), to = Utf8(dst / "jobs1");
+    for (std::size_t at; (at = out.find(from)) != std::string::npos;)
+        out.replace(at, from.size(), to);
+    EXPECT_EQ(out, one.out);
+    EXPECT_EQ(FileContents(dst / "jobs8"), FileContents(dst / "jobs1"));
+    EXPECT_EQ(FileContents(dst / "jobs1").size(), 3 * marks.size() + 2) << "the copies and the two earlier files";
 }
 
 TEST(CliOnWindows, ArgumentsBeginningWithASlashArePaths)
