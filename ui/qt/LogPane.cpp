@@ -30,15 +30,40 @@ QString LineString(std::string_view line)
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
+// The text with every line break a plain text box knows as one ("\r\n",
+// "\r", "\n", the paragraph separator and the frame marks) written "\n": a
+// name may hold any of them, and a log line split at them as it always was.
+std::string WithLogBreaks(std::string_view text)
+{
+    static constexpr std::string_view Breaks[] = {"\r\n", "\r", "\n", "\u2029", "\ufdd0", "\ufdd1"};
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto found = std::find_if(std::begin(Breaks), std::end(Breaks),
+                                        [&](std::string_view mark) { return text.substr(at).starts_with(mark); });
+        if (found != std::end(Breaks)) {
+            lines += '\n';
+            at += found->size();
+        } else {
+            lines += text[at++];
+        }
+    }
+    return lines;
+}
+
 std::string Utf8(const QString& text)
 {
-    QString lines = text;
-    // Line breaks of any system become the log's own.
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    lines.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return lines.toStdString();
+    return WithLogBreaks(text.toStdString());
+}
+
+// The first line of an empty log stands alone; every other follows one
+// line break.
+void AppendLine(LogText& text, std::string_view line)
+{
+    if (text.isEmpty())
+        text.replace(0, 0, line);
+    else
+        text.appendLine(line);
 }
 
 // The keys that move the caret, each with the one that also selects.
@@ -161,10 +186,21 @@ void LogPane::appendLines(std::span<const std::string> lines)
     followEnd_ = viewStale_ ? followEnd_ : view->value() == view->maximum();
     const qsizetype before = text_.size();
     for (const std::string& line : lines) {
-        if (text_.isEmpty())
-            text_.replace(0, 0, line);
-        else
-            text_.appendLine(line);
+        if (line.find_first_of("\r\n\xE2\xEF") == std::string::npos) {
+            AppendLine(text_, line);
+            continue;
+        }
+        // A line that holds line breaks is the lines between them, the
+        // first after the append rule, each other after a break.
+        const std::string broken = WithLogBreaks(line);
+        const std::string_view parts(broken);
+        std::size_t start = parts.find('\n');
+        AppendLine(text_, parts.substr(0, start));
+        while (start != std::string_view::npos) {
+            const std::size_t end = parts.find('\n', start + 1);
+            text_.appendLine(parts.substr(start + 1, end == std::string_view::npos ? end : end - start - 1));
+            start = end;
+        }
     }
     // The view settles once the window's thread is free: a run appends
     // slice after slice, and laying out the last page after each would cost

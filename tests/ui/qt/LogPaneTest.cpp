@@ -60,6 +60,11 @@ private slots:
         QTest::newRow("empty line into an empty log leaves it empty") << QStringList{"add:", "add:b"} << "b";
         QTest::newRow("empty line between two") << QStringList{"add:a", "add:", "add:b"} << "a\n\nb";
         QTest::newRow("user types after a line") << QStringList{"add:a", "type: more", "add:b"} << "a more\nb";
+        // A name may hold line breaks of any kind: each breaks the line.
+        QTest::newRow("line feed in a line") << QStringList{"add:a", "add:b\nc"} << "a\nb\nc";
+        QTest::newRow("CR LF in a line is one break") << QStringList{"add:a\r\nb"} << "a\nb";
+        QTest::newRow("lone CR and paragraph separator") << QStringList{"add:a\rb\u2029c"} << "a\nb\nc";
+        QTest::newRow("break first into an empty log") << QStringList{"add:\nb"} << "\nb";
     }
 
     void appendRule()
@@ -136,6 +141,10 @@ private slots:
         QTest::newRow("empty line kept") << QStringList{"add:a", "add:", "add:b"} << "a\r\n\r\nb";
         QTest::newRow("user's typing included") << QStringList{"add:a", "type:\nnote"} << "a\r\nnote";
         QTest::newRow("no-break space kept as it is") << QStringList{"add:a\u00a0b"} << "a\u00a0b";
+        QTest::newRow("line separator kept within its line") << QStringList{"add:a\u2028b"} << "a\u2028b";
+        QTest::newRow("CR LF in a name: one line break") << QStringList{"add:a\r\nb"} << "a\r\nb";
+        QTest::newRow("cyrillic and four-byte letters")
+            << QStringList{"add:щ\U0001F600", "add:ё"} << "щ\U0001F600\r\nё";
         QTest::newRow("empty log") << QStringList{} << "";
     }
 
