@@ -907,19 +907,23 @@ void LogPane::mouseMoveEvent(QMouseEvent* event)
 {
     if (!dragging_ || !(event->buttons() & Qt::LeftButton))
         return;
-    const QPoint point = event->position().toPoint();
-    // A drag past the edge scrolls the view on.
-    if (point.y() < 0)
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    else if (point.y() >= viewport()->height())
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    selectByUnit(placeAt(point));
+    dragPoint_ = event->position().toPoint();
+    // Held past the top or the foot, the mouse goes on scrolling the view
+    // and selecting, as in any text box.
+    if (dragPoint_.y() < 0 || dragPoint_.y() >= viewport()->height()) {
+        if (!autoScroll_.isActive())
+            autoScroll_.start(50, this);
+    } else {
+        autoScroll_.stop();
+    }
+    selectByUnit(placeAt(dragPoint_));
 }
 
 void LogPane::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && dragging_) {
         dragging_ = false;
+        autoScroll_.stop();
         setPrimarySelection();
     }
 }
@@ -1014,6 +1018,12 @@ void LogPane::restartBlink()
 
 void LogPane::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == autoScroll_.timerId()) {
+        verticalScrollBar()->triggerAction(dragPoint_.y() < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                              : QAbstractSlider::SliderSingleStepAdd);
+        selectByUnit(placeAt(dragPoint_));
+        return;
+    }
     if (event->timerId() != blink_.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;

@@ -153,6 +153,9 @@ private:
     bool settlePosted_ = false;
     bool caretShown_ = false;
     QBasicTimer blink_;
+    // Scrolls on while a drag holds the mouse past the top or the foot.
+    QBasicTimer autoScroll_;
+    QPoint dragPoint_;
     Unit unit_ = Unit::Letter;
     qsizetype unitAnchorStart_ = 0;
     qsizetype unitAnchorEnd_ = 0;

@@ -156,6 +156,30 @@ private slots:
         QCOMPARE(pane->selectedText(), "ервая строка\n" + wrapped + "\nт");
     }
 
+    // A drag held below the pane scrolls on and selects on, down to the
+    // last line.
+    void dragPastTheFootScrollsOn()
+    {
+        for (int i = 0; i < 40; ++i)
+            Append(*pane, {"строка " + std::to_string(i)});
+        QCoreApplication::processEvents();
+        QScrollBar* const view = pane->verticalScrollBar();
+        view->setValue(0);
+        QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, LetterAt(*pane, 0));
+        const QPoint below(10, pane->viewport()->height() + 20);
+        QMouseEvent move(QEvent::MouseMove, below, pane->viewport()->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(pane->viewport(), &move);
+        QTRY_COMPARE_WITH_TIMEOUT(view->value(), view->maximum(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(pane->text().lineAt(pane->position()), pane->text().lineCount() - 1, 30000);
+        QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(pane->anchor(), 0);
+        // Let go, the view stays where it is put.
+        view->setValue(0);
+        QTest::qWait(200);
+        QCOMPARE(view->value(), 0);
+    }
+
     // Typing in the middle and at the end, then a run's line: the typing
     // stays where it was typed, the line comes after one break, the caret
     // stays after what was typed.
