@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethod>
@@ -130,6 +132,7 @@ LogPane::LogPane(const QString& text, QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAcceptDrops(true);
     verticalScrollBar()->setSingleStep(1);
     setPlainText(text);
 }
@@ -517,6 +520,10 @@ void LogPane::paintEvent(QPaintEvent*)
         }
         const QPointF origin(Margin, y + topMargin(line));
         layout.draw(&painter, origin, selections);
+        if (dropPlace_ >= start && dropPlace_ <= end) {
+            const auto at = static_cast<int>(Utf16Units(bytes.substr(0, static_cast<std::size_t>(dropPlace_ - start))));
+            layout.drawCursor(&painter, origin, at, 1);
+        }
         if (caretDrawn && line == caretLine) {
             const auto at = static_cast<int>(Utf16Units(bytes.substr(0, static_cast<std::size_t>(position_ - start))));
             layout.drawCursor(&painter, origin, at + (preedit_.isEmpty() ? 0 : preeditCursor_), 1);
@@ -935,6 +942,48 @@ void LogPane::setPrimarySelection()
     QClipboard* const clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && anchor_ != position_)
         clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+// --- Drops ---
+
+// Text dragged in from elsewhere goes where it is dropped, as into any text
+// box.
+void LogPane::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void LogPane::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    dropPlace_ = placeAt(event->position().toPoint());
+    viewport()->update();
+    event->acceptProposedAction();
+}
+
+void LogPane::dragLeaveEvent(QDragLeaveEvent*)
+{
+    dropPlace_ = -1;
+    viewport()->update();
+}
+
+void LogPane::dropEvent(QDropEvent* event)
+{
+    dropPlace_ = -1;
+    if (!event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    const qsizetype place = placeAt(event->position().toPoint());
+    setSelection(place, place);
+    insertText(event->mimeData()->text());
+    event->acceptProposedAction();
 }
 
 // --- Clipboard and menu ---

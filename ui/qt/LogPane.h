@@ -91,6 +91,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -156,6 +160,8 @@ private:
     // Scrolls on while a drag holds the mouse past the top or the foot.
     QBasicTimer autoScroll_;
     QPoint dragPoint_;
+    // Where dragged text would go, shown as a caret; -1 with no drag over.
+    qsizetype dropPlace_ = -1;
     Unit unit_ = Unit::Letter;
     qsizetype unitAnchorStart_ = 0;
     qsizetype unitAnchorEnd_ = 0;

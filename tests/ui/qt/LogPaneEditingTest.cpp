@@ -12,9 +12,11 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
+#include "support/DragAndDrop.h"
 #include "ui/qt/LogPane.h"
 
 namespace {
@@ -260,6 +262,27 @@ private slots:
         QTest::keyClick(pane.get(), Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ax\nя"));
         QCOMPARE(pane->toPlainText(), QStringLiteral("\nzb"));
+    }
+
+    // Text dropped on the pane goes in where it is dropped; a drop with no
+    // text is refused.
+    void dropInsertsText()
+    {
+        for (int i = 0; i < 30; ++i)
+            Append(*pane, {"строка " + std::to_string(i)});
+        QCoreApplication::processEvents();
+        const qsizetype place = pane->placeAt(pane->viewport()->rect().center());
+        QMimeData text;
+        text.setText(QStringLiteral("вставка"));
+        QVERIFY(DragAndDrop(pane->viewport(), text));
+        QCOMPARE(pane->text().slice(place, place + QByteArray("вставка").size()), "вставка");
+        QCOMPARE(pane->position(), place + QByteArray("вставка").size());
+
+        const QString before = pane->toPlainText();
+        QMimeData picture;
+        picture.setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
+        QVERIFY(!DragAndDrop(pane->viewport(), picture));
+        QCOMPARE(pane->toPlainText(), before);
     }
 
     // The menu of a plain text box: undo and redo never available, the
