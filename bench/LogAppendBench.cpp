@@ -2,11 +2,11 @@
 // must not grow with the log.
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
 
+#include "ui/qt/LogPane.h"
 #include "ui/qt/Unit1.h"
 
 namespace {

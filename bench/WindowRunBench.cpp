@@ -15,13 +15,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 
 #include "copyrun/RunState.h"
+#include "ui/qt/LogPane.h"
 #include "ui/qt/Unit1.h"
 
 namespace {
@@ -62,13 +60,10 @@ long StatusKib(const std::string& field)
     return 0;
 }
 
-// The log's text as Копировать gives it, in UTF-8, counted block by block.
-long long LogTextBytes(const QTextDocument& log)
+// The log's text as Копировать gives it: UTF-8, CR LF between lines.
+long long LogTextBytes(const LogText& log)
 {
-    long long bytes = 0;
-    for (QTextBlock block = log.begin(); block.isValid(); block = block.next())
-        bytes += block.text().toUtf8().size() + (block.next().isValid() ? 2 : 0);  // CR LF between lines
-    return bytes;
+    return log.size() + log.lineCount() - 1;
 }
 
 }  // namespace
@@ -139,13 +134,13 @@ int main(int argc, char** argv)
 
     std::printf("run seconds: %.3f\n", static_cast<double>(runMs) / 1000.0);
     std::printf("files counted: %d\n", static_cast<int>(ProcessedCount.load()));
-    std::printf("log lines: %d\n", form.Log->document()->blockCount());
+    std::printf("log lines: %lld\n", static_cast<long long>(form.Log->text().lineCount()));
     std::printf("progress ticks during the run: %d\n", ticksInRun);
     std::printf("worst progress tick delay ms: %lld\n", static_cast<long long>(worstLateMs));
     std::printf("worst window timer delay ms (20 ms probe): %lld\n", static_cast<long long>(worstProbeLateMs));
     std::printf("idle KiB: %ld\n", idleKib);
     std::printf("peak KiB, run: %ld\n", runPeakKib);
     std::printf("peak KiB, run and Копировать: %ld\n", copyPeakKib);
-    std::printf("log text KiB: %lld\n", LogTextBytes(*form.Log->document()) / 1024);
+    std::printf("log text KiB: %lld\n", LogTextBytes(form.Log->text()) / 1024);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
@@ -35,7 +36,7 @@ public:
     void AddToLog(std::string line) override
     {
         if (MustQueue()) {
-            Queue({std::move(line), nullptr});
+            QueueLine(line);
             return;
         }
         if (window_)
@@ -46,7 +47,7 @@ public:
     {
         auto change = [button, enabled](Window& window) { window.SetRunButtonEnabled(button, enabled); };
         if (MustQueue()) {
-            Queue({{}, change});
+            Queue(change);
             return;
         }
         if (window_)
@@ -73,10 +74,10 @@ public:
         }
         // Queued behind what the worker asked for before it; a box that
         // Detach has answered already is not shown.
-        Queue({{}, [this, waiting, text = std::move(text), caption = std::move(caption), flags](Window& window) {
-                   if (StillWaiting(waiting))
-                       Answer(waiting, window.MessageBox(text, caption, flags));
-               }});
+        Queue([this, waiting, text = std::move(text), caption = std::move(caption), flags](Window& window) {
+            if (StillWaiting(waiting))
+                Answer(waiting, window.MessageBox(text, caption, flags));
+        });
         return answer.get();
     }
 
@@ -123,16 +124,23 @@ protected:
     virtual void WakeWindowThread() = 0;
 
 private:
-    // A change a worker asked for: a line for the log, or another change.
+    // A change a worker asked for: lines for the log, or another change.
+    // Lines queued one after another share one string of their bytes, with
+    // where each ends: a run writes lines faster than a window takes them,
+    // and a string each would cost more than the text again while they wait.
     struct Change {
-        std::string line;
-        std::function<void(Window&)> other;  // empty for a line
+        std::string bytes;
+        std::vector<std::uint32_t> ends;
+        std::size_t taken = 0;               // lines handed to the window
+        std::function<void(Window&)> other;  // empty for lines
     };
 
     // A batch ends once this long has gone, between two slices of lines; a
     // slice is short enough that a log takes it in a few milliseconds.
     static constexpr std::chrono::milliseconds BatchTime{10};
     static constexpr std::size_t LinesPerSlice = 64;
+    // About so many bytes of lines share one string.
+    static constexpr std::size_t LineRunBytes = 64 * 1024;
 
     // A change from another thread is queued; so is one from the window's
     // thread while changes that other threads asked for earlier still wait:
@@ -146,13 +154,32 @@ private:
         return !queuedChanges_.empty();
     }
 
-    void Queue(Change change)
+    void Queue(std::function<void(Window&)> other)
     {
         std::lock_guard lock(mutex_);
         if (!window_)
             return;
         const bool wasEmpty = queuedChanges_.empty();
-        queuedChanges_.push_back(std::move(change));
+        queuedChanges_.push_back({{}, {}, 0, std::move(other)});
+        if (wasEmpty)
+            WakeWindowThread();
+    }
+
+    void QueueLine(const std::string& line)
+    {
+        std::lock_guard lock(mutex_);
+        if (!window_)
+            return;
+        const bool wasEmpty = queuedChanges_.empty();
+        if (wasEmpty || queuedChanges_.back().other ||
+            queuedChanges_.back().bytes.size() + line.size() > LineRunBytes) {
+            queuedChanges_.push_back({});
+            // Written up to its size once, never moved while it fills.
+            queuedChanges_.back().bytes.reserve(std::max(LineRunBytes, line.size()));
+        }
+        Change& run = queuedChanges_.back();
+        run.bytes += line;
+        run.ends.push_back(static_cast<std::uint32_t>(run.bytes.size()));
         if (wasEmpty)
             WakeWindowThread();
     }
@@ -176,8 +203,11 @@ private:
                 }
                 while (!queuedChanges_.empty() && !queuedChanges_.front().other &&
                        (!deadline || lines.size() < LinesPerSlice)) {
-                    lines.push_back(std::move(queuedChanges_.front().line));
-                    queuedChanges_.pop_front();
+                    Change& run = queuedChanges_.front();
+                    const std::size_t start = run.taken == 0 ? 0 : run.ends[run.taken - 1];
+                    lines.emplace_back(run.bytes, start, run.ends[run.taken] - start);
+                    if (++run.taken == run.ends.size())
+                        queuedChanges_.pop_front();
                 }
                 if (lines.empty()) {
                     other = std::move(queuedChanges_.front().other);

@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -17,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "ui/qt/LogPane.h"
 
 namespace {
 
@@ -65,13 +66,12 @@ QLabel* MakeLabel(const ComponentDescription& component, QWidget* parent)
     return label;
 }
 
-QPlainTextEdit* MakeMemo(const ComponentDescription& component, QWidget* parent)
+LogPane* MakeMemo(const ComponentDescription& component, QWidget* parent)
 {
-    auto* memo = new QPlainTextEdit(Text(component.text), parent);
+    auto* memo = new LogPane(Text(component.text), parent);
     memo->setGeometry(Bounds(component.bounds));
     memo->setVerticalScrollBarPolicy(component.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Tab moves on to the next control rather than typing a tab.
     memo->setTabChangesFocus(true);
     return memo;

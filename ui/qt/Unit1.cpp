@@ -7,20 +7,15 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QInputMethod>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 
 #include "ui/qt/DirectoryBox.h"
 #include "ui/qt/FormBuilder.h"
+#include "ui/qt/LogPane.h"
 #include "ui/qt/PathDrop.h"
 #include "ui/qt/WindowRunHost.h"
 
@@ -47,7 +42,7 @@ TForm1::TForm1()
 
     const FormDescription& form = MainForm();
     BuildForm(*this, form);
-    Log = FormComponent<QPlainTextEdit>(*this, "Log");
+    Log = FormComponent<LogPane>(*this, "Log");
     GroupBox1 = FormComponent<QGroupBox>(*this, "GroupBox1");
     TestFilename = FormComponent<QLineEdit>(*this, "TestFilename");
     Button1 = FormComponent<QPushButton>(*this, "Button1");
@@ -85,10 +80,6 @@ TForm1::TForm1()
     MakeDirectoryBox(DstDir);
     // A file dropped on the converter's box gives the name to try.
     TakePathDrops(TestFilename, NameOf);
-
-    // The log is a record of what happened: Ctrl+Z must not take lines of a
-    // run away, and a long run must not pile up undo steps.
-    Log->setUndoRedoEnabled(false);
 }
 
 TForm1::~TForm1()
@@ -128,24 +119,13 @@ void TForm1::ClearLog()
     Log->clear();
 }
 
-// The clipboard gets the log in UTF-8, made line by line: the whole log in
-// UTF-16 besides the log's own would cost half as much again as the text.
+// The clipboard gets the log in UTF-8 as the log keeps it; a copy in UTF-16
+// would cost twice the text again.
 void TForm1::CopyLog()
 {
     Log->selectAll();
-    const QTextBlock first = Log->document()->begin();
-    qsizetype size = 0;
-    for (QTextBlock line = first; line.isValid(); line = line.next())
-        size += (line != first ? 2 : 0) + line.text().toUtf8().size();
-    QByteArray text;
-    text.reserve(size);
-    for (QTextBlock line = first; line.isValid(); line = line.next()) {
-        if (line != first)
-            text += "\r\n";
-        text += line.text().toUtf8();
-    }
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), text);
+    data->setData(QStringLiteral("text/plain"), Log->crlfText());
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -176,49 +156,8 @@ QWidget* TForm1::WindowItself()
     return this;
 }
 
-// A cursor of its own appends at the end, so an append costs the same however
-// long the log is. The first line of an empty log stands alone; every other
-// follows one line break, after whatever the user typed. The user's caret and
-// selection stay where they were, and a view that showed the end goes on
-// showing it.
+// The pane keeps the append rule: the user's typing, caret and view stay.
 void TForm1::AppendLogLines(std::span<const std::string> lines)
 {
-    QTextDocument* const text = Log->document();
-    QScrollBar* const view = Log->verticalScrollBar();
-    const bool viewShowsEnd = view->value() == view->maximum();
-    const int viewTop = view->value();
-    const int userAnchor = Log->textCursor().anchor();
-    const int userPosition = Log->textCursor().position();
-
-    // One edit: the log lays the lines out once, not once each. Moved to
-    // the end inside it, the cursor does not lay out the last line to find
-    // its place on screen, which the line would keep.
-    QTextCursor end(text);
-    end.beginEditBlock();
-    end.movePosition(QTextCursor::End);
-    for (const std::string& line : lines) {
-        if (!text->isEmpty())
-            end.insertBlock();
-        end.insertText(QString::fromStdString(line));
-    }
-    end.endEditBlock();
-
-    // A caret at the very end was carried along with the new text.
-    if (Log->textCursor().anchor() != userAnchor || Log->textCursor().position() != userPosition) {
-        QTextCursor user(text);
-        user.setPosition(userAnchor);
-        user.setPosition(userPosition, QTextCursor::KeepAnchor);
-        Log->setTextCursor(user);
-    }
-    // A jump of the view lays out every line it passes, and each line keeps
-    // its layout for good; with the view's updates held the jump passes
-    // none, and only the lines then shown are laid out. The pane then tells
-    // the input method where the caret went, as its own scroll does.
-    QWidget* const shown = Log->viewport();
-    const int viewBefore = view->value();
-    shown->setUpdatesEnabled(false);
-    view->setValue(viewShowsEnd ? view->maximum() : viewTop);
-    shown->setUpdatesEnabled(true);
-    if (view->value() != viewBefore)
-        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
+    Log->appendLines(lines);
 }

@@ -11,7 +11,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
+class LogPane;
 class QTimer;
 
 // The main window in Qt: every control of the form as a widget, bound to the
@@ -26,7 +26,7 @@ public:
     ~TForm1() override;
 
     // The components, owned by the window.
-    QPlainTextEdit* Log;
+    LogPane* Log;
     QGroupBox* GroupBox1;
     QLineEdit* TestFilename;
     QPushButton* Button1;

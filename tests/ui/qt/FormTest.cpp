@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -23,6 +23,7 @@
 #include "support/AnsweredBoxes.h"
 #include "support/LogLines.h"
 #include "support/Typing.h"
+#include "ui/qt/LogPane.h"
 #include "ui/qt/Unit1.h"
 
 namespace {
@@ -37,7 +38,7 @@ QString TextOf(const QWidget* control)
         return button->text();
     if (const auto* group = qobject_cast<const QGroupBox*>(control))
         return group->title();
-    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(control))
+    if (const auto* memo = qobject_cast<const LogPane*>(control))
         return memo->toPlainText();
     return QStringLiteral("<no text>");
 }
@@ -85,7 +86,7 @@ private slots:
         QTest::newRow("Label4") << "QLabel" << window << QRect(8, 72, 385, 13)
                                 << "Максимальная длина имён файлов-результатов (не учитывая расширение):" << true;
         QTest::newRow("Label5") << "QLabel" << window << QRect(80, 96, 50, 13) << "символов" << true;
-        QTest::newRow("Log") << "QPlainTextEdit" << window << QRect(96, 232, 585, 161) << "" << true;
+        QTest::newRow("Log") << "LogPane" << window << QRect(96, 232, 585, 161) << "" << true;
         QTest::newRow("GroupBox1") << "QGroupBox" << window << QRect(8, 400, 673, 49) << "Тесты преобразователя"
                                    << true;
         QTest::newRow("TestFilename") << "QLineEdit" << "GroupBox1" << QRect(8, 16, 185, 21) << "" << true;
@@ -203,12 +204,20 @@ private slots:
 
     void logPaneSettings()
     {
-        const QPlainTextEdit* log = window->Log;
+        LogPane* log = window->Log;
         QCOMPARE(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(log->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QVERIFY(!log->isReadOnly());
         QVERIFY(log->tabChangesFocus());
+        // A line wider than the pane wraps at the pane's width: its end is
+        // on a row below its start, inside the pane.
+        window->AddToLog(std::string(400, 'w'));
+        const QRect end = log->rectAt(log->text().size());
+        QVERIFY(end.top() > log->rectAt(0).top());
+        QVERIFY(end.right() < log->viewport()->width());
+        // Not read-only: what the user types goes in.
+        log->setSelection(log->text().size(), log->text().size());
+        TypeText(log, QStringLiteral("x"));
+        QVERIFY(log->toPlainText().endsWith(QLatin1String("wx")));
     }
 
     void tabOrder_data()

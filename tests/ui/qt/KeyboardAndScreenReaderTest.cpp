@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +20,7 @@
 #include "copyrun/RunStart.h"
 #include "support/WindowTestCase.h"
 #include "tests/support/GatedFileSystem.h"
+#include "ui/qt/LogPane.h"
 #include "ui/qt/Unit1.h"
 
 using namespace std::chrono_literals;
@@ -148,7 +148,7 @@ private slots:
     void noControlGoesUnnamed()
     {
         for (QWidget* control : window->findChildren<QWidget*>()) {
-            if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control) ||
+            if (qobject_cast<QLineEdit*>(control) || qobject_cast<LogPane*>(control) ||
                 qobject_cast<QPushButton*>(control))
                 QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
         }

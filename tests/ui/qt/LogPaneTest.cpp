@@ -5,18 +5,17 @@
 #include <thread>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 
 #include "support/AnsweredBoxes.h"
 #include "support/LogLines.h"
 #include "support/Typing.h"
 #include "support/WindowTestCase.h"
+#include "ui/qt/LogPane.h"
 #include "ui/qt/Unit1.h"
 
 namespace {
@@ -29,7 +28,7 @@ void RunStep(TForm1& window, const QString& step)
     if (step.startsWith(QLatin1String("add:"))) {
         window.AddToLog(step.mid(4).toStdString());
     } else if (step.startsWith(QLatin1String("type:"))) {
-        window.Log->moveCursor(QTextCursor::End);
+        QTest::keyClick(window.Log, Qt::Key_End, Qt::ControlModifier);
         for (const QChar c : step.mid(5)) {
             if (c == QLatin1Char('\n'))
                 QTest::keyClick(window.Log, Qt::Key_Return);
@@ -61,6 +60,11 @@ private slots:
         QTest::newRow("empty line into an empty log leaves it empty") << QStringList{"add:", "add:b"} << "b";
         QTest::newRow("empty line between two") << QStringList{"add:a", "add:", "add:b"} << "a\n\nb";
         QTest::newRow("user types after a line") << QStringList{"add:a", "type: more", "add:b"} << "a more\nb";
+        // A name may hold line breaks of any kind: each breaks the line.
+        QTest::newRow("line feed in a line") << QStringList{"add:a", "add:b\nc"} << "a\nb\nc";
+        QTest::newRow("CR LF in a line is one break") << QStringList{"add:a\r\nb"} << "a\nb";
+        QTest::newRow("lone CR and paragraph separator") << QStringList{"add:a\rb\u2029c"} << "a\nb\nc";
+        QTest::newRow("break first into an empty log") << QStringList{"add:\nb"} << "\nb";
     }
 
     void appendRule()
@@ -91,14 +95,11 @@ private slots:
 
         window->AddToLog("abc");
         window->AddToLog("def");
-        QTextCursor user(window->Log->document());
-        user.setPosition(anchor);
-        user.setPosition(position, QTextCursor::KeepAnchor);
-        window->Log->setTextCursor(user);
+        window->Log->setSelection(anchor, position);
 
         window->AddToLog("ghi");
-        QCOMPARE(window->Log->textCursor().anchor(), anchor);
-        QCOMPARE(window->Log->textCursor().position(), position);
+        QCOMPARE(window->Log->anchor(), anchor);
+        QCOMPARE(window->Log->position(), position);
         QCOMPARE(LogLines(*window), (QStringList{"abc", "def", "ghi"}));
     }
 
@@ -107,15 +108,19 @@ private slots:
         QScrollBar* view = window->Log->verticalScrollBar();
         for (int i = 0; i < 200; ++i)
             window->AddToLog("line " + std::to_string(i));
+        // The view settles once the window's thread is free again.
+        QCoreApplication::processEvents();
         QVERIFY(view->maximum() > 0);
         QCOMPARE(view->value(), view->maximum());
         // The pane shows the last line at its foot, not only a scroll bar
         // at its end.
         const QPoint foot(1, window->Log->viewport()->height() - 2);
-        QCOMPARE(window->Log->cursorForPosition(foot).block().text(), QStringLiteral("line 199"));
+        const LogText& text = window->Log->text();
+        QCOMPARE(text.line(text.lineAt(window->Log->placeAt(foot))), "line 199");
 
         view->setValue(3);
         window->AddToLog("one more");
+        QCoreApplication::processEvents();
         QCOMPARE(view->value(), 3);
     }
 
@@ -136,6 +141,10 @@ private slots:
         QTest::newRow("empty line kept") << QStringList{"add:a", "add:", "add:b"} << "a\r\n\r\nb";
         QTest::newRow("user's typing included") << QStringList{"add:a", "type:\nnote"} << "a\r\nnote";
         QTest::newRow("no-break space kept as it is") << QStringList{"add:a\u00a0b"} << "a\u00a0b";
+        QTest::newRow("line separator kept within its line") << QStringList{"add:a\u2028b"} << "a\u2028b";
+        QTest::newRow("CR LF in a name: one line break") << QStringList{"add:a\r\nb"} << "a\r\nb";
+        QTest::newRow("cyrillic and four-byte letters")
+            << QStringList{"add:щ\U0001F600", "add:ё"} << "щ\U0001F600\r\nё";
         QTest::newRow("empty log") << QStringList{} << "";
     }
 
@@ -146,16 +155,14 @@ private slots:
         for (const QString& step : steps)
             RunStep(*window, step);
         // A part selected by the user does not limit the copy.
-        QTextCursor part(window->Log->document());
-        part.setPosition(window->Log->document()->characterCount() > 2 ? 1 : 0);
-        window->Log->setTextCursor(part);
+        const qsizetype part = window->Log->text().size() > 1 ? 1 : 0;
+        window->Log->setSelection(part, part);
 
         QTest::mouseClick(window->Button4, Qt::LeftButton);
 
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
-        const QTextCursor selection = window->Log->textCursor();
-        QCOMPARE(selection.selectionStart(), 0);
-        QCOMPARE(selection.selectionEnd(), window->Log->document()->characterCount() - 1);
+        QCOMPARE(window->Log->selectionStart(), 0);
+        QCOMPARE(window->Log->selectionEnd(), window->Log->text().size());
         QCOMPARE(boxes->shown(), QStringList());
     }
 

@@ -5,12 +5,12 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 
+#include "ui/qt/LogPane.h"
 #include "ui/qt/Unit1.h"
 
 class WindowPlacementTest : public QObject {

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include <QEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -18,6 +17,7 @@
 #include "support/LogLines.h"
 #include "support/WindowTestCase.h"
 #include "ui/ApplicationMessageBox.h"
+#include "ui/qt/LogPane.h"
 #include "ui/qt/Unit1.h"
 #include "ui/qt/WindowRunHost.h"
 
@@ -105,6 +105,9 @@ private slots:
             expected << QString::number(i);
         expected << QStringLiteral("closing");
         ButtonTrace trace(*window);
+        // Each append takes a while, as in a log slower than the pane: the
+        // lines then need many batches whatever the machine's speed.
+        connect(window->Log, &LogPane::textChanged, window.get(), [] { QThread::msleep(1); });
         std::future<void> worker = std::async(std::launch::async, [this] {
             for (int i = 0; i < Lines; ++i)
                 host->AddToLog(std::to_string(i));

@@ -1,7 +1,6 @@
 #include "support/LogLines.h"
 
-#include <QPlainTextEdit>
-
+#include "ui/qt/LogPane.h"
 #include "ui/qt/Unit1.h"
 
 QStringList LogLines(const TForm1& window)
