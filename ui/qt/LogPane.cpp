@@ -167,20 +167,6 @@ void LogPane::clear()
     setPlainText({});
 }
 
-QByteArray LogPane::crlfText() const
-{
-    const qsizetype lines = text_.lineCount();
-    QByteArray bytes;
-    bytes.reserve(text_.size() + lines - 1);
-    for (qsizetype index = 0; index < lines; ++index) {
-        if (index > 0)
-            bytes += "\r\n";
-        const std::string_view line = text_.line(index);
-        bytes.append(line.data(), static_cast<qsizetype>(line.size()));
-    }
-    return bytes;
-}
-
 void LogPane::appendLines(std::span<const std::string> lines)
 {
     if (lines.empty())

@@ -36,9 +36,6 @@ public:
     QString toPlainText() const;
     void setPlainText(const QString& text);
     void clear();
-    // The whole log as the clipboard takes it: UTF-8, CR LF between lines,
-    // no break after the last.
-    QByteArray crlfText() const;
 
     // The first line of an empty log stands alone; every other follows one
     // line break, after whatever the user typed. The caret and selection

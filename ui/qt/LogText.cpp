@@ -49,11 +49,24 @@ LogText::LogText()
 
 void LogText::clear()
 {
-    pieces_.assign(1, Piece{{}, {0}});
+    pieces_.assign(1, std::make_shared<Piece>(Piece{{}, {0}}));
     pieces_.shrink_to_fit();
     lines_ = {0, 1};
     bytes_ = {0, 0};
     units_ = {-1};
+}
+
+LogText::Piece& LogText::own(std::size_t piece)
+{
+    std::shared_ptr<Piece>& shared = pieces_[piece];
+    if (shared.use_count() > 1) {
+        auto copy = std::make_shared<Piece>(*shared);
+        // The last piece goes on growing in place, as a new one does.
+        if (piece + 1 == pieces_.size())
+            copy->bytes.reserve(std::max(PieceBytes, copy->bytes.size()));
+        shared = std::move(copy);
+    }
+    return *shared;
 }
 
 qsizetype LogText::pieceOf(qsizetype line) const
@@ -63,7 +76,7 @@ qsizetype LogText::pieceOf(qsizetype line) const
 
 std::string_view LogText::line(qsizetype index) const
 {
-    const Piece& piece = pieces_[static_cast<std::size_t>(pieceOf(index))];
+    const Piece& piece = *pieces_[static_cast<std::size_t>(pieceOf(index))];
     const auto local = static_cast<std::size_t>(index - lines_[static_cast<std::size_t>(pieceOf(index))]);
     const std::size_t start = piece.starts[local];
     const std::size_t end = local + 1 < piece.starts.size() ? piece.starts[local + 1] : piece.bytes.size();
@@ -75,7 +88,7 @@ qsizetype LogText::lineStart(qsizetype index) const
     const qsizetype p = pieceOf(index);
     const qsizetype local = index - lines_[static_cast<std::size_t>(p)];
     return bytes_[static_cast<std::size_t>(p)] +
-           pieces_[static_cast<std::size_t>(p)].starts[static_cast<std::size_t>(local)] + local;
+           pieces_[static_cast<std::size_t>(p)]->starts[static_cast<std::size_t>(local)] + local;
 }
 
 qsizetype LogText::lineAt(qsizetype place) const
@@ -84,7 +97,7 @@ qsizetype LogText::lineAt(qsizetype place) const
     // The last piece that starts at or before the place.
     const auto p = static_cast<std::size_t>(
         std::distance(bytes_.begin(), std::upper_bound(bytes_.begin() + 1, bytes_.end() - 1, place)) - 1);
-    const Piece& piece = pieces_[p];
+    const Piece& piece = *pieces_[p];
     // A line's place is its start within the piece plus the breaks before it.
     qsizetype low = 0;
     qsizetype high = static_cast<qsizetype>(piece.starts.size()) - 1;
@@ -103,15 +116,17 @@ void LogText::appendLine(std::string_view text)
 {
     // The line break before the line.
     ++bytes_.back();
-    Piece* last = &pieces_.back();
+    Piece* last = pieces_.back().get();
     if (!last->bytes.empty() && last->bytes.size() + text.size() > PieceBytes) {
-        pieces_.push_back(Piece{});
+        pieces_.push_back(std::make_shared<Piece>());
         lines_.push_back(lines_.back());
         bytes_.push_back(bytes_.back());
         units_.push_back(-1);
-        last = &pieces_.back();
+        last = pieces_.back().get();
         // The piece is written up to its size once, never moved.
         last->bytes.reserve(std::max(PieceBytes, text.size()));
+    } else {
+        last = &own(pieces_.size() - 1);
     }
     last->starts.push_back(static_cast<std::uint32_t>(last->bytes.size()));
     last->bytes.append(text);
@@ -128,11 +143,11 @@ void LogText::replace(qsizetype from, qsizetype to, std::string_view text)
     const auto q = static_cast<std::size_t>(pieceOf(lastLine));
     // An edit across pieces makes them one.
     if (q > p) {
-        Piece& merged = pieces_[p];
+        Piece& merged = own(p);
         for (std::size_t other = p + 1; other <= q; ++other) {
             const auto offset = static_cast<std::uint32_t>(merged.bytes.size());
-            merged.bytes += pieces_[other].bytes;
-            for (const std::uint32_t start : pieces_[other].starts)
+            merged.bytes += pieces_[other]->bytes;
+            for (const std::uint32_t start : pieces_[other]->starts)
                 merged.starts.push_back(offset + start);
         }
         pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(p) + 1,
@@ -144,7 +159,7 @@ void LogText::replace(qsizetype from, qsizetype to, std::string_view text)
         units_.erase(units_.begin() + static_cast<std::ptrdiff_t>(p) + 1,
                      units_.begin() + static_cast<std::ptrdiff_t>(q) + 1);
     }
-    Piece& piece = pieces_[p];
+    Piece& piece = own(p);
     const auto firstLocal = static_cast<std::size_t>(firstLine - lines_[p]);
     const auto lastLocal = static_cast<std::size_t>(lastLine - lines_[p]);
     // Byte offsets within the piece's own bytes.
@@ -177,10 +192,10 @@ void LogText::replace(qsizetype from, qsizetype to, std::string_view text)
 void LogText::renumberFrom(qsizetype piece)
 {
     for (auto p = static_cast<std::size_t>(piece); p < pieces_.size(); ++p) {
-        const auto count = static_cast<qsizetype>(pieces_[p].starts.size());
+        const auto count = static_cast<qsizetype>(pieces_[p]->starts.size());
         lines_[p + 1] = lines_[p] + count;
         // The bytes, the breaks within the piece and the one after it.
-        bytes_[p + 1] = bytes_[p] + Size(pieces_[p].bytes) + count;
+        bytes_[p + 1] = bytes_[p] + Size(pieces_[p]->bytes) + count;
     }
     // The last piece ends the text: no break after it.
     --bytes_.back();
@@ -209,7 +224,7 @@ qsizetype LogText::pieceUnits(qsizetype piece) const
 {
     qsizetype& units = units_[static_cast<std::size_t>(piece)];
     if (units < 0) {
-        const Piece& counted = pieces_[static_cast<std::size_t>(piece)];
+        const Piece& counted = *pieces_[static_cast<std::size_t>(piece)];
         units = Utf16Units(counted.bytes) + static_cast<qsizetype>(counted.starts.size());
     }
     return units;

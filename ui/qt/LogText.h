@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,9 @@
 // their breaks, in pieces of about 64 KiB, each with a table of where its
 // lines start. A place in the text is a byte offset that counts each line
 // break as one byte. Appending copies bytes into the last piece and never
-// moves the text already there; an edit rewrites one piece only.
+// moves the text already there; an edit rewrites one piece only. A copy of
+// the text shares its pieces and costs only their table: a piece is copied
+// when one of the texts that share it writes to it.
 class LogText {
 public:
     LogText();
@@ -48,12 +51,14 @@ private:
         std::vector<std::uint32_t> starts;
     };
 
+    // The piece to write to, first copied if another text shares it.
+    Piece& own(std::size_t piece);
     qsizetype pieceOf(qsizetype line) const;
     qsizetype pieceUnits(qsizetype piece) const;
     // The places and line numbers where the pieces start, from one piece on.
     void renumberFrom(qsizetype piece);
 
-    std::vector<Piece> pieces_;
+    std::vector<std::shared_ptr<Piece>> pieces_;
     // Per piece and one past the last: its first line, its first place.
     std::vector<qsizetype> lines_;
     std::vector<qsizetype> bytes_;

@@ -9,12 +9,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 
 #include "ui/qt/DirectoryBox.h"
 #include "ui/qt/FormBuilder.h"
+#include "ui/qt/LogClipboardData.h"
 #include "ui/qt/LogPane.h"
 #include "ui/qt/PathDrop.h"
 #include "ui/qt/WindowRunHost.h"
@@ -119,14 +119,12 @@ void TForm1::ClearLog()
     Log->clear();
 }
 
-// The clipboard gets the log in UTF-8 as the log keeps it; a copy in UTF-16
-// would cost twice the text again.
+// The clipboard gets the log in UTF-8 as the log keeps it, made only when
+// pasted; a copy in UTF-16 would cost twice the text again.
 void TForm1::CopyLog()
 {
     Log->selectAll();
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), Log->crlfText());
-    QGuiApplication::clipboard()->setMimeData(data);
+    QGuiApplication::clipboard()->setMimeData(new LogClipboardData(Log->text()));
 }
 
 bool TForm1::IsEnabled(const QWidget* control)

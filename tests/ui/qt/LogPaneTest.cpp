@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -164,6 +165,56 @@ private slots:
         QCOMPARE(window->Log->selectionStart(), 0);
         QCOMPARE(window->Log->selectionEnd(), window->Log->text().size());
         QCOMPARE(boxes->shown(), QStringList());
+    }
+
+    // The clipboard holds the log as it was when Копировать was pressed,
+    // whatever the log takes afterwards; a paste, here or in another
+    // program, asks for the bytes and gets them in UTF-8 with CR LF.
+    void clipboardKeepsTheLogAsItWasAtCopy_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("clipboard");
+        const QStringList two{"add:a", "add:щ\U0001F600"};
+        QTest::newRow("lines appended") << two << QStringList{"add:later", "add:more"} << "a\r\nщ\U0001F600";
+        QTest::newRow("user types at the end") << two << QStringList{"type:typed\nline"} << "a\r\nщ\U0001F600";
+        QTest::newRow("log cleared") << two << QStringList{"clear", "add:new"} << "a\r\nщ\U0001F600";
+        // Many pieces of the log's text, two-, three- and four-byte letters
+        // on both sides of each border between them.
+        QStringList many;
+        QStringList lines;
+        for (int i = 0; i < 3000; ++i) {
+            const QString line = QStringLiteral("ё%1 \u20AC\U0001F600 ").arg(i) + QString(40 + i % 50, QChar(0x0436));
+            many << "add:" + line;
+            lines << line;
+        }
+        QTest::newRow("many pieces, then typing and clear")
+            << many << QStringList{"type:я\n", "clear", "add:after"} << lines.join(QStringLiteral("\r\n"));
+    }
+
+    void clipboardKeepsTheLogAsItWasAtCopy()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QString, clipboard);
+        for (const QString& step : before)
+            RunStep(*window, step);
+        QTest::mouseClick(window->Button4, Qt::LeftButton);
+        for (const QString& step : after)
+            RunStep(*window, step);
+
+        const QMimeData* const data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data);
+        QCOMPARE(data->formats(), QStringList{QStringLiteral("text/plain")});
+        // Asked twice, as two pastes ask: the same bytes each time.
+        QCOMPARE(data->data(QStringLiteral("text/plain")), clipboard.toUtf8());
+        QCOMPARE(data->data(QStringLiteral("text/plain")), clipboard.toUtf8());
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+
+        // A paste into the log takes the same text, CR LF as one break.
+        window->Log->clear();
+        QTest::keyClick(window->Log, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(window->Log->toPlainText(), QString(clipboard).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
     void linesFromAnotherThreadArriveInOrder()

@@ -1,6 +1,6 @@
 // The log's text store against a plain string holding the same text: lines
-// across many pieces, edits within and across pieces, and the UTF-16 counts
-// a screen reader sees.
+// across many pieces, edits within and across pieces, copies that share
+// pieces, and the UTF-16 counts a screen reader sees.
 
 #include <string>
 #include <vector>
@@ -55,6 +55,22 @@ void FillWithLines(LogText& text, std::string& plain)
     }
 }
 
+// The same edit of the store and of the plain text; a negative place is the
+// end.
+void Edit(LogText& text, std::string& plain, int from, int to, const std::string& inserted)
+{
+    const auto end = static_cast<int>(plain.size());
+    from = from < 0 ? end : from;
+    to = to < 0 ? end : to;
+    // Places at a letter's edge, as the pane gives them.
+    while ((static_cast<unsigned char>(plain[static_cast<std::size_t>(from)]) & 0xC0) == 0x80)
+        ++from;
+    while (to < end && (static_cast<unsigned char>(plain[static_cast<std::size_t>(to)]) & 0xC0) == 0x80)
+        ++to;
+    text.replace(from, to, inserted);
+    plain.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), inserted);
+}
+
 }  // namespace
 
 class LogTextTest : public QObject {
@@ -107,21 +123,57 @@ private slots:
         LogText text;
         std::string plain;
         FillWithLines(text, plain);
-        const auto end = static_cast<int>(plain.size());
-        from = from < 0 ? end : from;
-        to = to < 0 ? end : to;
-        // Places at a letter's edge, as the pane gives them.
-        while ((static_cast<unsigned char>(plain[static_cast<std::size_t>(from)]) & 0xC0) == 0x80)
-            ++from;
-        while (to < end && (static_cast<unsigned char>(plain[static_cast<std::size_t>(to)]) & 0xC0) == 0x80)
-            ++to;
-
-        text.replace(from, to, inserted.toStdString());
-        plain.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), inserted.toStdString());
+        Edit(text, plain, from, to, inserted.toStdString());
         CheckAgainst(text, plain);
         // The store goes on taking lines after the edit.
         text.appendLine("next");
         CheckAgainst(text, plain + "\nnext");
+    }
+
+    // A copy shares the pieces of the text it was made from; whatever
+    // either one takes afterwards, the other keeps its own text.
+    void copyKeepsItsTextWhileTheOtherChanges_data()
+    {
+        QTest::addColumn<bool>("changeTheCopy");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QByteArray>("inserted");
+        QTest::addColumn<bool>("cleared");
+        for (const bool copy : {false, true}) {
+            const char* const changed = copy ? "copy changed: " : "original changed: ";
+            QTest::addRow("%sline appended", changed) << copy << -1 << -1 << QByteArray("\nnext") << false;
+            QTest::addRow("%styped in the first piece", changed) << copy << 150 << 150 << QByteArray("ж") << false;
+            QTest::addRow("%sedit across pieces", changed) << copy << 1000 << 250000 << QByteArray("x\ny") << false;
+            QTest::addRow("%scleared", changed) << copy << 0 << 0 << QByteArray() << true;
+        }
+    }
+
+    void copyKeepsItsTextWhileTheOtherChanges()
+    {
+        QFETCH(bool, changeTheCopy);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QByteArray, inserted);
+        QFETCH(bool, cleared);
+        LogText original;
+        std::string plain;
+        FillWithLines(original, plain);
+        LogText copy = original;
+        LogText& changed = changeTheCopy ? copy : original;
+        const LogText& kept = changeTheCopy ? original : copy;
+
+        std::string changedPlain = plain;
+        if (cleared) {
+            changed.clear();
+            changedPlain.clear();
+        } else {
+            Edit(changed, changedPlain, from, to, inserted.toStdString());
+        }
+        // Lines after the change go to the changed text only.
+        changed.appendLine("after");
+        changedPlain += "\nafter";
+        CheckAgainst(changed, changedPlain);
+        CheckAgainst(kept, plain);
     }
 
     void utf16Counts_data()
