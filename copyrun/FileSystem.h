@@ -113,7 +113,8 @@ public:
     // `srcPath` too, though the two differ in identity: the target is the
     // source seen again through another mount (an overlay, a FUSE
     // passthrough). Told by a hidden entry made in the target and removed at
-    // once; false when none can be made. The held folders are asked, when
+    // once; false when none can be made, or where neither folder's file
+    // system can show another's entries. The held folders are asked, when
     // held.
     virtual bool TargetShowsInSource(const std::string& srcPath, const std::string& dstPath) = 0;
 

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "copyrun/ParseJobs.h"
@@ -46,8 +48,31 @@ std::size_t PosixFileSystem::LongestFolderPath() const
     return PATH_MAX - NAME_MAX - 1;
 }
 
+namespace {
+
+// Whether the folder `path` (held, or else opened) lies on a file system
+// that may show another folder's entries: an overlay, FUSE, or a network
+// share (one of this machine's folders may be served back). Two folders of
+// other file systems and of different identities never show each other's.
+bool MayShowAnotherFolder(const std::string& path)
+{
+    const int held = HeldFolder(path);
+    const FileDescriptor opened(held >= 0 ? -1 : open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const int folder = held >= 0 ? held : opened.get();
+    struct statfs fs {};
+    if (fstatfs(folder, &fs) != 0)
+        return true;
+    return static_cast<unsigned long>(fs.f_type) == OVERLAYFS_SUPER_MAGIC || CallsAnsweredElsewhere(folder);
+}
+
+}  // namespace
+
 bool PosixFileSystem::TargetShowsInSource(const std::string& srcPath, const std::string& dstPath)
 {
+    // The probe is made only where it can tell something: a kill while it
+    // stands leaves it behind.
+    if (!MayShowAnotherFolder(srcPath) && !MayShowAnotherFolder(dstPath))
+        return false;
     const EntryAt probe = ResolveEntry(dstPath + ".kalvorin-XXXXXX");
     std::string name = probe.name;
     const FileDescriptor made(CreateHiddenFile(probe.folder, name));

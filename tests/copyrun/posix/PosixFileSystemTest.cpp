@@ -127,6 +127,25 @@ std::map<std::string, Listed> ListAll(const std::string& path)
     return all;
 }
 
+// Two folders of a local file system, each the other's neighbour or below
+// it, never show each other's entries: nothing is made in the target to ask,
+// so that a kill can leave nothing there.
+TEST(PosixFileSystem, LocalFoldersAreToldApartWithoutAProbe)
+{
+    TempDir root;
+    fs::create_directories(root / "src" / "below");
+    fs::create_directory(root / "dst");
+    for (const char* target : {"dst", "src/below"}) {
+        const fs::path dst = root.path() / target;
+        struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, dst.c_str(), old, 0), 0);
+        EXPECT_FALSE(SystemFileSystem().TargetShowsInSource(root.slashed() + "src/", dst.string() + "/")) << target;
+        struct stat st {};
+        ASSERT_EQ(stat(dst.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, 1'000'000'000) << target << ": an entry was made and removed there";
+    }
+}
+
 TEST(DirectoryListing, EmptyDirectoryStillListsDotAndDotDot)
 {
     TempDir dir;
