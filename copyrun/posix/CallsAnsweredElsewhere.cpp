@@ -1,14 +1,10 @@
 #include "copyrun/posix/CallsAnsweredElsewhere.h"
 
 #include <linux/magic.h>
-#include <sys/statfs.h>
 
-bool CallsAnsweredElsewhere(int folder)
+bool CallsAnsweredElsewhere(unsigned long type)
 {
-    struct statfs fs {};
-    if (fstatfs(folder, &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
+    switch (type) {
     case FUSE_SUPER_MAGIC:
     case NFS_SUPER_MAGIC:
     case SMB_SUPER_MAGIC:

@@ -4,6 +4,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -50,19 +51,27 @@ std::size_t PosixFileSystem::LongestFolderPath() const
 
 namespace {
 
-// Whether the folder `path` (held, or else opened) lies on a file system
-// that may show another folder's entries: an overlay, FUSE, or a network
-// share (one of this machine's folders may be served back). Two folders of
-// other file systems and of different identities never show each other's.
-bool MayShowAnotherFolder(const std::string& path)
+// The type (statfs's f_type) of the file system of the folder `path`, asked
+// through the held folder, or else the folder opened; none when unknown.
+std::optional<unsigned long> FileSystemTypeOf(const std::string& path)
 {
     const int held = HeldFolder(path);
     const FileDescriptor opened(held >= 0 ? -1 : open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    const int folder = held >= 0 ? held : opened.get();
     struct statfs fs {};
-    if (fstatfs(folder, &fs) != 0)
-        return true;
-    return static_cast<unsigned long>(fs.f_type) == OVERLAYFS_SUPER_MAGIC || CallsAnsweredElsewhere(folder);
+    if (fstatfs(held >= 0 ? held : opened.get(), &fs) != 0)
+        return std::nullopt;
+    return static_cast<unsigned long>(fs.f_type);
+}
+
+// Whether the folder `path` lies on a file system that may show another
+// folder's entries: an overlay, FUSE, or a network share (one of this
+// machine's folders may be served back); so may one of unknown type. Two
+// folders of other file systems and of different identities never show
+// each other's.
+bool MayShowAnotherFolder(const std::string& path)
+{
+    const std::optional<unsigned long> type = FileSystemTypeOf(path);
+    return !type || *type == OVERLAYFS_SUPER_MAGIC || CallsAnsweredElsewhere(*type);
 }
 
 }  // namespace
@@ -132,9 +141,8 @@ std::unique_ptr<PendingCopy> PosixFileSystem::BeginCopy(const std::string& sourc
 // file system that answers from elsewhere gets them.
 std::size_t PosixFileSystem::FilesInFlightSuiting(const std::string& dstPath)
 {
-    const int held = HeldFolder(dstPath);
-    const FileDescriptor opened(held >= 0 ? -1 : open(dstPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return CallsAnsweredElsewhere(held >= 0 ? held : opened.get()) ? JobsOnAShare : 1;
+    const std::optional<unsigned long> type = FileSystemTypeOf(dstPath);
+    return type && CallsAnsweredElsewhere(*type) ? JobsOnAShare : 1;
 }
 
 std::error_code PosixFileSystem::RenameWithoutReplace(const std::string& fromPath, const std::string& toPath)
