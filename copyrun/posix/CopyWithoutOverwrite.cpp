@@ -474,6 +474,11 @@ public:
 
     std::error_code Publish(const std::string& targetPath, std::optional<FileId>* created) override
     {
+        // A hidden file takes its name in the way the folder is known to
+        // allow by now: a copy named meanwhile may have learned that it
+        // lacks one, and each attempt is a round trip on a share.
+        if (way_ != Publishing::LinkUnnamed)
+            way_ = std::max(way_, *facts_.way);
         const std::error_code error = file_.Publish(ResolveEntry(targetPath).name, way_, abandon_);
         // The ways are tried in their order: the later one is what the
         // folder lacks less.

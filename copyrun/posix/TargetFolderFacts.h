@@ -12,9 +12,11 @@ enum class Publishing { LinkUnnamed, RenameWithoutReplace, LinkHidden, RenameOnt
 // a run and not once a file, which on a network share is a round trip),
 // whether the folder has a default ACL, and the group a new file gets there.
 // A run keeps them with the target folder it holds (HeldFolders.h), so the
-// next run learns afresh. With files in flight, a copy takes the way as it
-// stands when the copy begins and gives back what it learned as it is
-// named: a call the folder lacks fails at most once per file in flight.
+// next run learns afresh. With files in flight, a copy takes the way of
+// creating its file as it stands when the copy begins, so an unnamed file
+// the folder lacks is tried at most once per file in flight; the naming,
+// one copy after the other on one thread, follows what the last copy
+// learned, so a refusing rename the folder lacks fails once a run.
 struct TargetFolderFacts {
     std::optional<Publishing> way;
     std::optional<bool> defaultAcl;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -703,6 +705,36 @@ TEST(TargetFolderFacts, ARunTriesWhatItsTargetLacksOnce)
     }
     EXPECT_EQ(EntryNames(dst.path()),
               (std::set<std::string>{"firsta", "firstb", "firstc", "seconda", "secondb", "secondc"}));
+}
+
+// Files in flight begin before any of them is named, so each may try the
+// unnamed file the folder lacks; but they are named one after the other,
+// and the refusing rename, tried as the first is named, is not tried again
+// for the files begun before that.
+TEST(TargetFolderFacts, FilesInFlightTryTheRenameTheTargetLacksOnce)
+{
+    TempDir src, dst;
+    const CopyCalls calls{CountedNoUnnamedFile, SystemCopyCalls().copyRange, CountedNoRenameWithoutReplace,
+                          SystemCopyCalls().link};
+    const std::atomic<bool> never{false};
+    lacking.clear();
+    std::unique_ptr<HeldFolders> held = HoldPosixFolders(src.slashed(), dst.slashed());
+    std::vector<std::unique_ptr<PendingCopy>> copies;
+    for (const char* name : {"a", "b", "c"}) {
+        WriteFile(src / name, name);
+        copies.push_back(
+            BeginCopyWithoutOverwrite(src.slashed() + name, ListedKind::RegularFile, dst.slashed(), never, calls));
+    }
+    for (const std::unique_ptr<PendingCopy>& copy : copies)
+        ASSERT_FALSE(copy->Write());
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        EXPECT_FALSE(copies[i]->Publish(dst.slashed() + "copy" + std::to_string(i), nullptr)) << i;
+    EXPECT_EQ(lacking["rename without replacing"], 1);
+    EXPECT_LE(lacking["unnamed file"], 3);
+    copies.clear();
+    held.reset();
+    EXPECT_EQ(EntryNames(dst.path()), (std::set<std::string>{"copy0", "copy1", "copy2"}));
+    EXPECT_EQ(ReadFile(dst / "copy2"), "c");
 }
 
 // --- The way with a reservation -------------------------------------------------
