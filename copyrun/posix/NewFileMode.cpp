@@ -42,8 +42,9 @@ bool CreationMaskKeeps(mode_t mode)
     return mask >= 0 && (mode & static_cast<mode_t>(mask)) == 0;
 }
 
-gid_t CreationGroup(const std::string& directory)
+gid_t CreationGroup(const std::string& directory, int held)
 {
     struct stat st {};
-    return stat(directory.c_str(), &st) == 0 && (st.st_mode & S_ISGID) ? st.st_gid : getegid();
+    const int found = held >= 0 ? fstat(held, &st) : stat(directory.c_str(), &st);
+    return found == 0 && (st.st_mode & S_ISGID) ? st.st_gid : getegid();
 }

@@ -15,5 +15,7 @@ bool CreationMaskKeeps(mode_t mode);
 bool HasDefaultAcl(const std::string& directory);
 
 // The group a file created in `directory` gets: the directory's own where it
-// is set-group-ID, else the process's.
-gid_t CreationGroup(const std::string& directory);
+// is set-group-ID, else the process's. The folder is looked at through its
+// descriptor `held` when the run holds it (-1 otherwise), which on a share
+// costs no round trip.
+gid_t CreationGroup(const std::string& directory, int held);
