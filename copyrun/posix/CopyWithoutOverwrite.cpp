@@ -170,7 +170,7 @@ TargetFolderFacts& FactsFor(const std::string& directory, TargetFolderFacts& lon
     if (!facts.defaultAcl)
         facts.defaultAcl = HasDefaultAcl(directory);
     if (!facts.creationGroup)
-        facts.creationGroup = CreationGroup(directory);
+        facts.creationGroup = CreationGroup(directory, HeldFolder(directory));
     return facts;
 }
 
@@ -215,6 +215,9 @@ public:
     // it can be made; else beside its name. Before Create.
     void Stage(StagingFolders::Folder* folder) { stage_ = folder; }
 
+    // As Stage, in the shared folder of `folders`.
+    void StageShared(StagingFolders* folders) { shared_ = folders; }
+
     // Creates the empty file in the first way `way` allows, `way` moved on
     // past a way the folder lacks; `facts` tell the rest of the folder.
     // `mode` are its final permission bits, which it is made with where no
@@ -252,7 +255,7 @@ public:
         // open file, which costs no round trip even on a share: the reply to
         // the creation brought them.
         const bool finalBits = !inheritsAcl_ && !aclToCome && sourceGroup == creationGroup_;
-        const int staged = stage_ ? stage_->Open() : -1;
+        const int staged = stage_ ? stage_->Open() : shared_ ? shared_->OpenShared() : -1;
         staged_ = staged >= 0;
         hiddenDir_ = staged_ ? staged : dir_;
         hidden_ = (staged_ ? std::string() : folder_) + ".kalvorin-XXXXXX";
@@ -337,9 +340,12 @@ public:
         if (tried == Publishing::LinkHidden) {
             if (calls_.link(hiddenDir_, hidden_.c_str(), dir_, target_.c_str()) == 0) {
                 // A staged name is removed off the naming thread, by the
-                // folder's next copy; it is only a second link.
-                if (staged_)
+                // folder's next copy or the shared folder's own thread; it
+                // is only a second link.
+                if (staged_ && stage_)
                     stage_->LeaveBehind(hidden_);
+                else if (staged_)
+                    shared_->RemoveShared(hidden_);
                 else
                     unlinkat(dir_, hidden_.c_str(), 0);
                 way = tried;
@@ -421,7 +427,8 @@ private:
     int hiddenDir_;       // where the hidden file is: dir_, or its staging folder
     std::string hidden_;  // the hidden file's name relative to hiddenDir_; empty for an unnamed file
     StagingFolders::Folder* stage_ = nullptr;
-    bool staged_ = false;  // the hidden file is in stage_
+    StagingFolders* shared_ = nullptr;
+    bool staged_ = false;  // the hidden file is in stage_ or the shared folder
     FileDescriptor reservationFd_;
     std::optional<FileId> reservation_;
     bool identify_;
@@ -446,7 +453,8 @@ public:
         , sourceKind_(sourceKind)
         , facts_(FactsFor(dstPath, lone_))
         , way_(*facts_.way)
-        , stage_(StagingFor(dstPath))
+        , folders_(RunStagingFolders(dstPath))
+        , stage_(folders_ ? folders_->Lend() : StagingFolders::Lease())
         , file_(FolderOf(dstPath), false, calls, false)
         , abandon_(abandon)
     {
@@ -460,11 +468,13 @@ public:
             return error;
         const std::optional<AccessAcl> acl = AccessAcl::Of(in_.get());
         const mode_t mode = acl ? acl->NarrowedMode(PermissionBits(st_)) : PermissionBits(st_);
-        // A big file's writing takes far longer than the round trips that
-        // making and removing its hidden name beside the final one hold the
-        // target folder for; a staging folder would cost it more.
-        if (st_.st_size < StagedBelow)
+        // A big file is written in the folder big files share: a folder
+        // of its own, made while others' data is under way, would wait
+        // behind that data.
+        if (st_.st_size < OwnFolderBelow)
             file_.Stage(stage_.get());
+        else
+            file_.StageShared(folders_);
         if ((error = file_.Create(way_, facts_, mode, st_.st_gid, acl.has_value())))
             return error;
         error = file_.Fill(in_.get(), st_, mode, acl, abandon_);
@@ -489,7 +499,7 @@ public:
     }
 
 private:
-    static constexpr off_t StagedBelow = off_t{1} << 20;
+    static constexpr off_t OwnFolderBelow = off_t{1} << 20;
 
     // Where the folder `dstPath` is reached: its own descriptor when held.
     static EntryAt FolderOf(const std::string& dstPath)
@@ -497,14 +507,6 @@ private:
         EntryAt folder = ResolveEntry(dstPath + "x");
         folder.name.pop_back();
         return folder;
-    }
-
-    // A staging folder of the run's, when it keeps them (a run's copies in
-    // flight).
-    static StagingFolders::Lease StagingFor(const std::string& dstPath)
-    {
-        StagingFolders* const pool = RunStagingFolders(dstPath);
-        return pool ? pool->Lend() : StagingFolders::Lease();
     }
 
     static std::optional<FileId> IdentityOfName(const std::string& targetPath)
@@ -522,6 +524,7 @@ private:
     TargetFolderFacts lone_;
     TargetFolderFacts& facts_;
     Publishing way_;
+    StagingFolders* folders_;      // the run's, when it keeps them (a run's copies in flight)
     StagingFolders::Lease stage_;  // given back once the file is named, or removed
     NewFile file_;
     const std::atomic<bool>& abandon_;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "copyrun/posix/HiddenFile.h"
@@ -53,4 +54,57 @@ StagingFolders::Lease StagingFolders::Lend()
     Folder* const folder = free_.back();
     free_.pop_back();
     return Lease(*this, *folder);
+}
+
+StagingFolders::~StagingFolders()
+{
+    {
+        std::lock_guard lock(sharedMutex_);
+        ending_ = true;
+    }
+    queued_.notify_one();
+    if (remover_.joinable())
+        remover_.join();
+}
+
+int StagingFolders::OpenShared()
+{
+    std::lock_guard lock(sharedMutex_);
+    return shared_.Open();
+}
+
+void StagingFolders::RemoveShared(std::string name)
+{
+    std::unique_lock lock(sharedMutex_);
+    if (!remover_.joinable()) {
+        try {
+            remover_ = std::thread([this] { RemoveQueued(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: removed here and now.
+            const int folder = shared_.Open();
+            lock.unlock();
+            RetryOnInterrupt([&] { return unlinkat(folder, name.c_str(), 0); });
+            return;
+        }
+    }
+    toRemove_.push_back(std::move(name));
+    lock.unlock();
+    queued_.notify_one();
+}
+
+void StagingFolders::RemoveQueued()
+{
+    std::unique_lock lock(sharedMutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return ending_ || !toRemove_.empty(); });
+        if (toRemove_.empty())
+            return;
+        const std::string name = std::move(toRemove_.front());
+        toRemove_.pop_front();
+        const int folder = shared_.Open();
+        lock.unlock();
+        // Calls broken off by a second stop are made again: nothing stays.
+        RetryOnInterrupt([&] { return unlinkat(folder, name.c_str(), 0); });
+        lock.lock();
+    }
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,12 @@
 // copy at a time, so its calls run on one thread at a time; it is made on
 // its first use, and a copy linked from it leaves its hidden name there for
 // the folder's next copy to remove, on that copy's thread.
+//
+// Big files share one more folder, made once: few are written at once, and
+// a folder made while they are written waits behind their data. A copy
+// linked from it has its hidden name removed by a thread of the folder's
+// own, so that the naming thread goes on to the next link meanwhile: the
+// removal holds the shared folder, the link the target folder.
 class StagingFolders {
 public:
     // One folder, lent to one copy.
@@ -78,8 +87,11 @@ public:
     // object).
     explicit StagingFolders(int target)
         : target_(target)
+        , shared_(target)
     {
     }
+    // Removes the names left to remove, then the folders.
+    ~StagingFolders();
     StagingFolders(const StagingFolders&) = delete;
     StagingFolders& operator=(const StagingFolders&) = delete;
 
@@ -87,8 +99,24 @@ public:
     // thread that holds the run's folders.
     Lease Lend();
 
+    // The shared folder's descriptor, as Folder::Open; on any thread.
+    int OpenShared();
+
+    // `name`, in the shared folder, is a link to a copy named elsewhere:
+    // removed soon, on another thread.
+    void RemoveShared(std::string name);
+
 private:
+    void RemoveQueued();
+
     int target_;
     std::deque<Folder> folders_;  // each removed, with what it holds, when the run ends
     std::vector<Folder*> free_;
+
+    std::mutex sharedMutex_;  // for shared_'s making and the queue
+    Folder shared_;
+    std::condition_variable queued_;
+    std::deque<std::string> toRemove_;
+    bool ending_ = false;
+    std::thread remover_;  // started with the first name to remove
 };

@@ -1,5 +1,6 @@
 // Files in flight on a file system without unnamed files are written in the
-// run's hidden staging folders: nothing shows in a target folder before a
+// run's hidden staging folders, each small file in one of its own and the
+// big ones in one they share: nothing shows in a target folder before a
 // copy is named, a copy named under a taken name tries the next one, a copy
 // never named leaves nothing, and when the run lets its folders go no
 // staging folder and no second link of a copy is left.
@@ -63,9 +64,10 @@ TEST_P(StagedCopies, ShowNothingBeforeTheirNamesAndLeaveNothingAfterTheRun)
     TempDir src, dst;
     fs::create_directory(dst / "sub");
     WriteFile(dst / "taken", "someone else's");
-    const std::vector<std::string> names = {"a", "b", "c", "never named"};
+    const std::vector<std::string> names = {"a", "b", "c", "never named", "big", "bigger"};
+    const std::string bigContent(std::size_t{1} << 20, 'B');
     for (const std::string& name : names)
-        WriteFile(src / name, "content of " + name);
+        WriteFile(src / name, name.starts_with("big") ? name + bigContent : "content of " + name);
     fs::permissions(src / "b", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read);
 
     const std::atomic<bool> never{false};
@@ -92,7 +94,8 @@ TEST_P(StagedCopies, ShowNothingBeforeTheirNamesAndLeaveNothingAfterTheRun)
         before.erase(name);
     EXPECT_EQ(before, (std::set<std::string>{"sub", "taken"})) << "a copy shows before it is named";
     EXPECT_TRUE(fs::is_empty(dst / "sub")) << "a copy shows before it is named";
-    EXPECT_EQ(staging.size(), GetParam().staged ? copies.size() : 0u) << "one staging folder per file written at once";
+    EXPECT_EQ(staging.size(), GetParam().staged ? 5u : 0u)
+        << "a staging folder for each small file written at once, one for the big ones";
 
     std::optional<FileId> created;
     EXPECT_EQ(copies[0]->Publish(dst.slashed() + "taken", &created), std::errc::file_exists);
@@ -100,18 +103,23 @@ TEST_P(StagedCopies, ShowNothingBeforeTheirNamesAndLeaveNothingAfterTheRun)
     EXPECT_TRUE(created.has_value());
     EXPECT_FALSE(copies[1]->Publish(dst.slashed() + "b1", nullptr));
     EXPECT_FALSE(copies[2]->Publish(dst.slashed() + "sub/c1", nullptr));
+    EXPECT_EQ(copies[4]->Publish(dst.slashed() + "taken", nullptr), std::errc::file_exists);
+    EXPECT_FALSE(copies[4]->Publish(dst.slashed() + "big1", nullptr));
+    EXPECT_FALSE(copies[5]->Publish(dst.slashed() + "bigger1", nullptr));
     copies.clear();
     held.reset();
 
-    EXPECT_EQ(EntryNames(dst.path()), (std::set<std::string>{"a1", "b1", "sub", "taken"}));
+    EXPECT_EQ(EntryNames(dst.path()), (std::set<std::string>{"a1", "b1", "big1", "bigger1", "sub", "taken"}));
     EXPECT_EQ(EntryNames(dst / "sub"), (std::set<std::string>{"c1"}));
     EXPECT_EQ(ReadFile(dst / "a1"), "content of a");
     EXPECT_EQ(ReadFile(dst / "b1"), "content of b");
     EXPECT_EQ(ReadFile(dst / "sub" / "c1"), "content of c");
+    EXPECT_EQ(ReadFile(dst / "big1"), "big" + bigContent);
+    EXPECT_EQ(ReadFile(dst / "bigger1"), "bigger" + bigContent);
     EXPECT_EQ(ReadFile(dst / "taken"), "someone else's");
     EXPECT_EQ(fs::status(dst / "b1").permissions(),
               fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read);
-    for (const fs::path& copy : {dst / "a1", dst / "b1", dst / "sub" / "c1"})
+    for (const fs::path& copy : {dst / "a1", dst / "b1", dst / "sub" / "c1", dst / "big1", dst / "bigger1"})
         EXPECT_EQ(Links(copy), 1u) << copy << " kept a second link in a staging folder";
 }
 
