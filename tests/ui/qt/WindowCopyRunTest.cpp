@@ -129,6 +129,39 @@ private slots:
         QCOMPARE(boxes->shown(), QStringList());
     }
 
+    // The window's --jobs: a run with files in flight logs and copies what
+    // a run of one file at a time does, names that clash among themselves
+    // and with a file the target holds included.
+    void filesInFlightGiveTheLogAndCopiesOfOneAtATime()
+    {
+        for (int i = 0; i < 6; ++i) {
+            WriteFile(src + QStringLiteral("/Фото %1.jpg").arg(i), "space " + QByteArray::number(i));
+            WriteFile(src + QStringLiteral("/Фото_%1.jpg").arg(i), "underscore " + QByteArray::number(i));
+        }
+        TypeText(window->SrcDir, src);
+        TypeText(window->DstDir, dst);
+        QList<QStringList> logs;
+        QList<QMap<QString, QByteArray>> copies;
+        for (const std::size_t jobs : {1, 4}) {
+            QVERIFY(QDir(dst).removeRecursively());
+            QVERIFY(QDir().mkdir(dst));
+            WriteFile(dst + "/foto_0.jpg", "there before");
+            window->RunOptions.jobs = jobs;
+            const qsizetype before = LogLines(*window).size();
+            QTest::mouseClick(window->StartBtn, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(LogLines(*window).size() > before + 1 && LogLines(*window).constLast() == Closing,
+                                     30000);
+            logs.append(LogLines(*window).mid(before));
+            copies.append(FilesIn(dst));
+            QTRY_VERIFY_WITH_TIMEOUT(window->StartBtn->isEnabled(), 10000);
+        }
+        QCOMPARE(logs[1], logs[0]);
+        QCOMPARE(copies[1], copies[0]);
+        QCOMPARE(copies[0].size(), 13);
+        QCOMPARE(copies[0].value("foto_0.jpg"), QByteArray("there before"));
+        QCOMPARE(boxes->shown(), QStringList());
+    }
+
     // "~" in a path box is the home folder, as in a shell; once the run
     // starts, the boxes show the paths it takes.
     void homeFolderInThePathBoxes()

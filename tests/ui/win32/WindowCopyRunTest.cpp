@@ -3,6 +3,7 @@
 // stop button, a refusal and a question with their boxes, the converter
 // test, and closing the window mid-run.
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -95,6 +96,38 @@ TEST_F(WindowCopyRunTest, WholeRunFromTypingThePathsToTheClosingLine)
     ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(window->StartBtn) && !IsWindowEnabled(window->Button2); }));
     ASSERT_TRUE(PumpUntil([&] { return TextOf(window->ResultLabel) == "Обработано файлов: 2"; }));
     EXPECT_TRUE(boxes.empty());
+}
+
+// The window's --jobs: a run with files in flight logs and copies what a
+// run of one file at a time does, names that clash among themselves and
+// with a file the target holds included.
+TEST_F(WindowCopyRunTest, FilesInFlightGiveTheLogAndCopiesOfOneAtATime)
+{
+    for (int i = 0; i < 6; ++i) {
+        Put("Фото " + std::to_string(i) + ".jpg", "space " + std::to_string(i));
+        Put("Фото_" + std::to_string(i) + ".jpg", "underscore " + std::to_string(i));
+    }
+    TypePaths();
+    std::vector<std::vector<std::string>> logs;
+    std::vector<std::map<std::string, std::string>> copies;
+    for (const std::size_t jobs : {1, 4}) {
+        fs::remove_all(dst);
+        fs::create_directory(dst);
+        WriteFile(dst / "foto_0.jpg", "there before");
+        window->RunOptions.jobs = jobs;
+        const std::size_t before = LogLines(*window).size();
+        Click(window->StartBtn);
+        ASSERT_TRUE(PumpUntil([&] { return LogLines(*window).size() > before + 1 && LastLineIs(ClosingLine); }))
+            << jobs << " in flight";
+        const std::vector<std::string> lines = LogLines(*window);
+        logs.emplace_back(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+        copies.push_back(FilesIn(dst));
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(window->StartBtn); }));
+    }
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(copies[1], copies[0]);
+    EXPECT_EQ(copies[0].size(), 13u);
+    EXPECT_EQ(copies[0]["foto_0.jpg"], "there before");
 }
 
 // While a pass runs, start is off and stop is on; stop ends the pass after
