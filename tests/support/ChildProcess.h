@@ -34,3 +34,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 
 // The lines of a program's output, without their line breaks.
 std::vector<std::string> OutputLines(const std::string& text);
+
+// A program's output `text` with every `from` (a path it was given) put as
+// `to`, as a run given `to` instead would say it.
+std::string WithPathSwapped(std::string text, const std::string& from, const std::string& to);

@@ -10,3 +10,10 @@ std::vector<std::string> OutputLines(const std::string& text)
         lines.push_back(text.substr(start));
     return lines;
 }
+
+std::string WithPathSwapped(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}

@@ -20,6 +20,7 @@
 #include "cli/PipedEncodings.h"
 #include "conversion/Transliteration.h"
 #include "copyrun/TargetName.h"
+#include "support/ClashingPhotos.h"
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
@@ -532,10 +533,7 @@ TEST_F(CliCopy, VerboseSaysEachCopyAsCpDoes)
 // and the same names and contents.
 TEST_F(CliCopy, JobsGiveTheOutputOfOneAtATime)
 {
-    const std::string marks = " !#$%&'()+,;=@";
-    for (std::size_t i = 0; i < 3 * marks.size(); ++i)
-        WriteFile(src / ("Фото" + marks.substr(i % marks.size(), 1) + std::to_string(i / marks.size()) + ".JPG"),
-                  std::string(i * 1000, 'p'));
+    WriteClashingPhotos(src.path());
     ASSERT_EQ(mkfifo((src / "Фото#9.JPG").c_str(), 0644), 0);
     fs::create_symlink(src / "nowhere", src / "Фото=9.JPG");
     WriteFile(src / ".hidden", "h");
@@ -553,11 +551,7 @@ TEST_F(CliCopy, JobsGiveTheOutputOfOneAtATime)
     EXPECT_EQ(one.status, 1) << "the FIFO and the dangling link fail";
     EXPECT_EQ(many.status, one.status);
     EXPECT_EQ(many.err, one.err);
-    std::string out = many.out;
-    const std::string from = (dst / "jobs8").string(), to = (dst / "jobs1").string();
-    for (std::size_t at; (at = out.find(from)) != std::string::npos;)
-        out.replace(at, from.size(), to);
-    EXPECT_EQ(out, one.out);
+    EXPECT_EQ(WithPathSwapped(many.out, (dst / "jobs8").string(), (dst / "jobs1").string()), one.out);
     EXPECT_EQ(FileContents(dst / "jobs8"), FileContents(dst / "jobs1"));
 }
 

@@ -15,6 +15,7 @@
 #include "cli/PipedEncodings.h"
 #include "conversion/Transliteration.h"
 #include "platform/Utf8Path.h"
+#include "support/ClashingPhotos.h"
 #include "support/DirectoryContents.h"
 #include "support/PassLines.h"
 #include "support/TempDir.h"
@@ -132,8 +133,6 @@ TEST(CliOnWindows, CopiesFromAndIntoDirectoriesOfCyrillicNames)
     EXPECT_EQ(lines.back(), ClosingLine);
 }
 
-// Files in flight would be made one at a time here: refused before anything
-// is tried, never taken and not given.
 // Files in flight change nothing but the time a run takes: the log, the -v
 // lines, the reasons and the names are those of one file at a time, with
 // names that clash with each other and with files already there, and a file
@@ -141,10 +140,7 @@ TEST(CliOnWindows, CopiesFromAndIntoDirectoriesOfCyrillicNames)
 TEST(CliOnWindows, JobsGiveTheOutputOfOneAtATime)
 {
     TempDir src, dst;
-    const std::string marks = " !#$%&'()+,;=@";
-    for (std::size_t i = 0; i < 3 * marks.size(); ++i)
-        WriteFile(src / ("Фото" + marks.substr(i % marks.size(), 1) + std::to_string(i / marks.size()) + ".JPG"),
-                  std::string(i * 1000, 'p'));
+    const std::size_t photos = WriteClashingPhotos(src.path());
     WriteFile(src / "Занят.txt", "held");
     const HANDLE held = CreateFileW((src / "Занят.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -162,13 +158,9 @@ TEST(CliOnWindows, JobsGiveTheOutputOfOneAtATime)
     EXPECT_EQ(one.status, 1) << "the file held open fails";
     EXPECT_EQ(many.status, one.status);
     EXPECT_EQ(many.err, one.err);
-    std::string out = many.out;
-    const std::string from = Utf8(dst / "jobs8"), to = Utf8(dst / "jobs1");
-    for (std::size_t at; (at = out.find(from)) != std::string::npos;)
-        out.replace(at, from.size(), to);
-    EXPECT_EQ(out, one.out);
+    EXPECT_EQ(WithPathSwapped(many.out, Utf8(dst / "jobs8"), Utf8(dst / "jobs1")), one.out);
     EXPECT_EQ(FileContents(dst / "jobs8"), FileContents(dst / "jobs1"));
-    EXPECT_EQ(FileContents(dst / "jobs1").size(), 3 * marks.size() + 2) << "the copies and the two earlier files";
+    EXPECT_EQ(FileContents(dst / "jobs1").size(), photos + 2) << "the copies and the two earlier files";
 }
 
 TEST(CliOnWindows, ArgumentsBeginningWithASlashArePaths)
