@@ -17,3 +17,11 @@ inline std::size_t WriteClashingPhotos(const std::filesystem::path& folder)
                   std::string(i * 1000, 'p'));
     return 3 * marks.size();
 }
+
+// Writes into the target `folder` files under names the photos above would
+// take, the first plain one and a numbered one, as an earlier run left them.
+inline void WriteNamesTakenBefore(const std::filesystem::path& folder)
+{
+    WriteFile(folder / "foto_0.jpg", "earlier");
+    WriteFile(folder / "3foto_1.jpg", "earlier");
+}

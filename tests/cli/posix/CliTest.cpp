@@ -542,8 +542,7 @@ TEST_F(CliCopy, JobsGiveTheOutputOfOneAtATime)
     for (const std::size_t jobs : {1, 8}) {
         const fs::path target = dst / ("jobs" + std::to_string(jobs));
         fs::create_directory(target);
-        WriteFile(target / "foto_0.jpg", "earlier");
-        WriteFile(target / "3foto_1.jpg", "earlier");
+        WriteNamesTakenBefore(target);
         runs[jobs] = RunCli({"copy", "-v", "-l", "8", "--jobs", std::to_string(jobs), src.path(), target});
     }
     const ProcessResult& one = runs[1];
